@@ -1,0 +1,97 @@
+#include "CodePage.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace win {
+namespace {
+
+// One conversion through iconv; an input sequence that cannot be converted yields one '?' (in the
+// target encoding) and the converter skips past it.
+std::string Convert(const char* to, const char* from, const char* in, size_t inLen, size_t fromUnit,
+                    std::string_view question) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert code page");
+  std::string out;
+  out.resize(inLen * 4 + 16);
+  char* inp = const_cast<char*>(in);
+  size_t inLeft = inLen;
+  char* outp = out.data();
+  size_t outLeft = out.size();
+  while (inLeft > 0) {
+    size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      size_t used = outp - out.data();
+      out.resize(out.size() * 2);
+      outp = out.data() + used;
+      outLeft = out.size() - used;
+      continue;
+    }
+    // EILSEQ or EINVAL: replace one input unit (a whole double-byte pair where it is one).
+    size_t skip = fromUnit;
+    if (fromUnit == 1 && inLeft >= 2 && IsDBCSLeadByte(static_cast<unsigned char>(*inp))) skip = 2;
+    if (fromUnit == 2 && inLeft >= 4) {
+      char16_t u = static_cast<char16_t>(static_cast<unsigned char>(inp[0]) |
+                                         (static_cast<unsigned char>(inp[1]) << 8));
+      if (u >= 0xD800 && u <= 0xDBFF) skip = 4;
+    }
+    if (fromUnit == 1 && errno == EILSEQ && std::string_view(from) == "UTF-8") {
+      // Skip one whole UTF-8 sequence.
+      unsigned char c = static_cast<unsigned char>(*inp);
+      skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    }
+    if (skip > inLeft) skip = inLeft;
+    inp += skip;
+    inLeft -= skip;
+    if (outLeft < question.size() + 8) {
+      size_t used = outp - out.data();
+      out.resize(out.size() * 2 + 16);
+      outp = out.data() + used;
+      outLeft = out.size() - used;
+    }
+    for (char q : question) { *outp++ = q; --outLeft; }
+  }
+  out.resize(outp - out.data());
+  iconv_close(cd);
+  return out;
+}
+
+constexpr const char* kAnsi = "CP936";
+
+std::u16string FromBytes(const std::string& bytes) {
+  std::u16string w(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < w.size(); ++i)
+    w[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                 (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  return w;
+}
+
+}  // namespace
+
+std::u16string AnsiToWide(std::string_view ansi) {
+  return FromBytes(Convert("UTF-16LE", kAnsi, ansi.data(), ansi.size(), 1, std::string_view("?\0", 2)));
+}
+
+std::string WideToAnsi(std::u16string_view wide) {
+  return Convert(kAnsi, "UTF-16LE", reinterpret_cast<const char*>(wide.data()), wide.size() * 2, 2, "?");
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+  return Convert("UTF-8", kAnsi, ansi.data(), ansi.size(), 1, "?");
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+  return Convert(kAnsi, "UTF-8", utf8.data(), utf8.size(), 1, "?");
+}
+
+std::string WideToUtf8(std::u16string_view wide) {
+  return Convert("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(wide.data()), wide.size() * 2, 2, "?");
+}
+
+std::u16string Utf8ToWide(std::string_view utf8) {
+  return FromBytes(Convert("UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1, std::string_view("?\0", 2)));
+}
+
+}  // namespace win
