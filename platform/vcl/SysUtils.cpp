@@ -95,6 +95,12 @@ AnsiString ExtractFileDir(std::string_view fileName) {
   return AnsiString(fileName.substr(0, i));
 }
 
+AnsiString IncludeTrailingPathDelimiter(std::string_view folder) {
+  AnsiString r(folder);
+  if (r.empty() || r.back() != PathDelim || ByteType(r, r.size() - 1) != mbSingleByte) r += PathDelim;
+  return r;
+}
+
 AnsiString ExtractFileName(std::string_view fileName) {
   size_t i = LastDelimiter(std::string_view(&PathDelim, 1), fileName);
   return AnsiString(i == std::string_view::npos ? fileName : fileName.substr(i + 1));

@@ -31,5 +31,7 @@ constexpr char PathDelim = '/';
 AnsiString ExtractFileDir(std::string_view fileName);
 // The folder with its trailing separator.
 AnsiString ExtractFilePath(std::string_view fileName);
+// The folder with exactly one separator at its end (the root already has it).
+AnsiString IncludeTrailingPathDelimiter(std::string_view folder);
 // The name after the last separator.
 AnsiString ExtractFileName(std::string_view fileName);

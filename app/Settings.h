@@ -1,0 +1,11 @@
+// The database password setting.
+#pragma once
+#include "vcl/System.h"
+
+// The password of the herb database, from the user's setting file
+// ($XDG_CONFIG_HOME/herbref/database-password, else ~/.config/herbref/database-password; first line).
+// An absent or unreadable setting gives the empty text.
+AnsiString DatabasePassword();
+
+// Where the setting is kept (UTF-8 file name).
+std::string DatabasePasswordFile();
