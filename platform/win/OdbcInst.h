@@ -1,0 +1,25 @@
+// The ODBC installer, with the program's ANSI (GBK) texts.
+#pragma once
+
+namespace win {
+
+using BOOL = int;
+using WORD = unsigned short;
+struct HWND__;
+using HWND = HWND__*;
+
+// Requests of SQLConfigDataSource.
+constexpr WORD ODBC_ADD_DSN = 1;
+constexpr WORD ODBC_CONFIG_DSN = 2;
+constexpr WORD ODBC_REMOVE_DSN = 3;
+constexpr WORD ODBC_ADD_SYS_DSN = 4;
+constexpr WORD ODBC_CONFIG_SYS_DSN = 5;
+constexpr WORD ODBC_REMOVE_SYS_DSN = 6;
+
+// Adds, changes or removes a data source through the installer and the driver's setup entry point.
+// driver: the driver's registered name; attributes: "KEY=value" pairs separated by ";", one
+// NUL-terminated text. Both are converted to UTF-16. Returns FALSE when the installer or the driver
+// refuses the request.
+BOOL SQLConfigDataSource(HWND parent, WORD request, const char* driver, const char* attributes);
+
+}  // namespace win
