@@ -12,6 +12,12 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide c
 
 AnsiString OleErrorText(HRESULT code) { return Format("OLE error %.8X", static_cast<unsigned>(code)); }
 
+AnsiString TrimDescription(const AnsiString& description) {
+  size_t n = description.size();
+  while (n > 0 && (static_cast<unsigned char>(description[n - 1]) <= 32 || description[n - 1] == '.')) --n;
+  return description.substr(0, n);
+}
+
 namespace {
 
 using ado::odbc::Api;
@@ -24,16 +30,6 @@ const Api& Odbc() {
 }
 
 SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
-
-// The description of a diagnostic, as the data-access components report it: trailing blanks,
-// control characters and full stops removed.
-AnsiString Description(std::u16string_view text) {
-  AnsiString s = win::WideToAnsi(text);
-  size_t n = s.size();
-  while (n > 0 && (static_cast<unsigned char>(s[n - 1]) <= 32 || s[n - 1] == '.')) --n;
-  s.resize(n);
-  return s;
-}
 
 // Raises the first error diagnostic of a handle (the first record when all are warnings).
 [[noreturn]] void RaiseDiagnostic(SQLSMALLINT type, SQLHANDLE handle, HRESULT code) {
@@ -57,7 +53,7 @@ AnsiString Description(std::u16string_view text) {
     AnsiString recState = win::WideToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(st), 5));
     bool warning = recState.rfind("01", 0) == 0;
     if (rec == 1 || (!warning && state.rfind("01", 0) == 0)) {
-      message = Description(text);
+      message = TrimDescription(win::WideToAnsi(text));
       state = recState;
       native = nat;
     }

@@ -36,8 +36,10 @@ class EOleException : public EOleSysError {
   int FNativeError;
 };
 
-// "OLE error %.8x": the text for a result code without a description.
+// "OLE error %.8X": the text for a result code without a description.
 AnsiString OleErrorText(HRESULT code);
+// A provider's description as an error text: trailing blanks, control characters and full stops removed.
+AnsiString TrimDescription(const AnsiString& description);
 
 namespace ado {
 // Result codes that the layer reports.
