@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb on the sample database, saves a screenshot of the main window, ends the
+# program through its Exit button and checks exit code 0.
+# Usage: smoke.sh EXE DRIVER_LIB MDBWRITE SAMPLE_SOURCE SCREENSHOT
+set -euo pipefail
+exe=$1 driver=$2 mdbwrite=$3 sample=$4 shot=$5
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/sandbox.sh"
+. "$here/xvfb.sh"
+herb_sandbox "$driver" "$("$mdbwrite" --print-password "$sample")"
+trap 'kill $HERB_XVFB_PID 2>/dev/null || true; rm -rf "$HERB_SANDBOX"' EXIT
+herb_xvfb
+
+"$exe" &
+pid=$!
+# The caption carries the version once the show sequence has run.
+win=$(herb_wait_window 'V3\.0\.3') || { echo "main window did not appear" >&2; kill "$pid"; exit 1; }
+sleep 1
+import -window root "$shot"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# The Exit button is the fourth tool button: left 205, 73 wide, 36 high, in the client area.
+xdotool mousemove $((X + 205 + 36)) $((Y + 18)) click 1
+rc=$(herb_wait_exit "$pid") || { echo "program did not end after the Exit click" >&2; exit 1; }
+echo "exit code $rc; screenshot $shot"
+[ "$rc" -eq 0 ]

@@ -1,0 +1,40 @@
+# Sourced: starts a private Xvfb display for this test and stops it on exit (with the sandbox).
+herb_xvfb() {
+  local n
+  for _ in $(seq 20); do
+    n=$((100 + RANDOM % 800))
+    [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  HERB_XVFB_PID=$!
+  export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+
+# Waits until a window whose name matches the pattern exists; prints its id.
+herb_wait_window() {
+  local pattern=$1 win=""
+  for _ in $(seq 150); do
+    win=$(xdotool search --name "$pattern" 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && { echo "$win"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 10 s for a process to end; prints its exit code, or fails when it does not end.
+herb_wait_exit() {
+  local pid=$1 rc=0
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    return 1
+  fi
+  wait "$pid" || rc=$?
+  echo "$rc"
+}
