@@ -521,3 +521,24 @@ AnsiString TADOQuery::ReadColumn(int column, bool& isNull) {
   }
   return win::WideToAnsi(text);
 }
+
+// ---- form loader ----
+
+void RegisterADODB() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterClass<TADOConnection, TComponent>("TADOConnection")
+      .Str("Provider", &TADOConnection::SetProvider)
+      .Str("ConnectionString", &TADOConnection::SetConnectionString)
+      .Bool("LoginPrompt", &TADOConnection::SetLoginPrompt)
+      .Bool("KeepConnection", &TADOConnection::SetKeepConnection)
+      .Bool("Connected", &TADOConnection::SetConnected)
+      .Ignore("Left")
+      .Ignore("Top");
+  RegisterClass<TADOQuery, TComponent>("TADOQuery")
+      .Ref<TADOConnection>("Connection", &TADOQuery::SetConnection)
+      .Strings("SQL", &TADOQuery::SQL)
+      .Ignore("Left")
+      .Ignore("Top");
+}

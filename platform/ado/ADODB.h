@@ -8,6 +8,7 @@
 #include "ado/ComObj.h"
 #include "ado/DB.h"
 #include "vcl/Classes.h"
+#include "vcl/TypInfo.h"
 
 class EADOError : public EDatabaseError {
  public:
@@ -139,3 +140,7 @@ class TADOQuery : public TDataSet {
   std::vector<char16_t> FChunk;     // buffer for reading long values in parts
   void* FStmt = nullptr;
 };
+
+// The form loader knows TADOConnection (Provider, ConnectionString, LoginPrompt, KeepConnection,
+// Connected; the design place Left/Top has no effect) and TADOQuery (Connection, SQL).
+VCL_REGISTER_UNIT(RegisterADODB)

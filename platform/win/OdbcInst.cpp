@@ -1,4 +1,3 @@
-// Declarations of this layer come first: the installer's own header defines its request names as macros.
 #include "OdbcInst.h"
 
 #include <odbcinst.h>

@@ -1,20 +1,22 @@
 // The ODBC installer, with the program's ANSI (GBK) texts.
 #pragma once
 
+// Requests of SQLConfigDataSource (macros, as the installer's own header has them, with the same values).
+#ifndef ODBC_ADD_DSN
+#define ODBC_ADD_DSN 1
+#define ODBC_CONFIG_DSN 2
+#define ODBC_REMOVE_DSN 3
+#define ODBC_ADD_SYS_DSN 4
+#define ODBC_CONFIG_SYS_DSN 5
+#define ODBC_REMOVE_SYS_DSN 6
+#endif
+
 namespace win {
 
 using BOOL = int;
 using WORD = unsigned short;
 struct HWND__;
 using HWND = HWND__*;
-
-// Requests of SQLConfigDataSource.
-constexpr WORD ODBC_ADD_DSN = 1;
-constexpr WORD ODBC_CONFIG_DSN = 2;
-constexpr WORD ODBC_REMOVE_DSN = 3;
-constexpr WORD ODBC_ADD_SYS_DSN = 4;
-constexpr WORD ODBC_CONFIG_SYS_DSN = 5;
-constexpr WORD ODBC_REMOVE_SYS_DSN = 6;
 
 // Adds, changes or removes a data source through the installer and the driver's setup entry point.
 // driver: the driver's registered name; attributes: "KEY=value" pairs separated by ";", one
