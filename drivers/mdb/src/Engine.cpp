@@ -1,0 +1,207 @@
+#include "Engine.h"
+
+#include <mdbtools.h>
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "Diag.h"
+#include "Text.h"
+
+namespace mdbodbc {
+namespace {
+
+constexpr const char* kCollationName = "JETORDER";
+
+int CompareUtf8(void* order, int n1, const void* s1, int n2, const void* s2) {
+  return static_cast<const Collation*>(order)->Compare(
+      std::string_view(static_cast<const char*>(s1), static_cast<size_t>(n1)),
+      std::string_view(static_cast<const char*>(s2), static_cast<size_t>(n2)));
+}
+
+// The part of an SQLite message after "prefix: ", or empty.
+std::string After(const std::string& msg, const char* prefix) {
+  size_t n = std::strlen(prefix);
+  if (msg.compare(0, n, prefix) != 0) return {};
+  return msg.substr(n);
+}
+
+bool OnlyBlanks(const char* p) {
+  for (; p && *p; ++p)
+    if (!(*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';')) return false;
+  return true;
+}
+
+// Whole numbers keep an integer column affinity so that they sort as numbers; every other value
+// stays the text that the file gives.
+const char* DeclaredType(const ColumnInfo& c) {
+  if (c.kind != ColumnKind::Other) return "TEXT COLLATE JETORDER";
+  switch (c.mdbType) {
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+      return "INTEGER";
+    default:
+      return "TEXT";
+  }
+}
+
+}  // namespace
+
+std::string QuoteName(const std::string& name) {
+  std::string r = "\"";
+  for (char c : name) {
+    if (c == '"') r.push_back('"');
+    r.push_back(c);
+  }
+  r.push_back('"');
+  return r;
+}
+
+Engine::Engine(std::unique_ptr<MdbFile> file)
+    : file_(std::move(file)), order_(file_->Header().sortOrder) {
+  int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw OdbcError("HY001", "The SQL engine cannot start");
+  }
+  sqlite3_create_collation_v2(db_, kCollationName, SQLITE_UTF8, &order_, CompareUtf8, nullptr);
+  sqlite3_set_authorizer(db_, &Engine::Authorize, this);
+  try {
+    CreateSchema();
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+Engine::~Engine() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+int Engine::Authorize(void* self, int action, const char* a, const char*, const char* db, const char*) {
+  auto* e = static_cast<Engine*>(self);
+  if (!e->checking_) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_READ:
+      if (a && db && std::strcmp(db, "main") == 0) e->readTables_.insert(a);
+      return SQLITE_OK;
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+      return SQLITE_OK;
+    default:
+      return SQLITE_DENY;
+  }
+}
+
+void Engine::Exec(const std::string& sql) {
+  char* err = nullptr;
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) throw Error(rc);
+}
+
+void Engine::CreateSchema() {
+  for (const TableInfo& t : file_->Tables()) {
+    if (t.columns.empty()) continue;
+    std::string sql = "CREATE TABLE " + QuoteName(t.name) + " (";
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+      if (i) sql += ", ";
+      sql += QuoteName(t.columns[i].name) + " " + DeclaredType(t.columns[i]);
+    }
+    sql += ")";
+    Exec(sql);
+  }
+}
+
+void Engine::Load(const TableInfo& table) {
+  if (loaded_.count(&table) || table.columns.empty()) return;
+  std::string sql = "INSERT INTO " + QuoteName(table.name) + " VALUES (";
+  for (size_t i = 0; i < table.columns.size(); ++i) sql += i ? ",?" : "?";
+  sql += ")";
+  sqlite3_stmt* insert = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &insert, nullptr);
+  if (rc != SQLITE_OK) throw Error(rc);
+  Exec("BEGIN");
+  try {
+    file_->Scan(table, [&](const RowValues& row) {
+      for (size_t i = 0; i < row.size() && i < table.columns.size(); ++i) {
+        int c = static_cast<int>(i + 1);
+        if (row[i])
+          sqlite3_bind_text(insert, c, row[i]->data(), static_cast<int>(row[i]->size()), SQLITE_STATIC);
+        else
+          sqlite3_bind_null(insert, c);
+      }
+      int r = sqlite3_step(insert);
+      sqlite3_reset(insert);
+      if (r != SQLITE_DONE) throw Error(r);
+    });
+    sqlite3_finalize(insert);
+    insert = nullptr;
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_finalize(insert);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  loaded_.insert(&table);
+}
+
+sqlite3_stmt* Engine::Prepare(const std::string& sql) {
+  readTables_.clear();
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  checking_ = true;
+  int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail);
+  checking_ = false;
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    throw Error(rc);
+  }
+  if (stmt == nullptr) throw OdbcError("42000", "The SQL statement is empty", kErrSyntax);
+  if (!OnlyBlanks(tail)) {
+    sqlite3_finalize(stmt);
+    throw OdbcError("42000", "Characters found after the end of the SQL statement", kErrSyntax);
+  }
+  try {
+    for (const std::string& name : readTables_)
+      if (const TableInfo* t = file_->FindTable(name)) Load(*t);
+  } catch (...) {
+    sqlite3_finalize(stmt);
+    throw;
+  }
+  return stmt;
+}
+
+OdbcError Engine::Error(int rc) const {
+  std::string msg = db_ ? sqlite3_errmsg(db_) : "SQL engine error";
+  int primary = rc & 0xFF;
+  if (primary == SQLITE_NOMEM) return OdbcError("HY001", "Memory allocation error");
+  if (primary == SQLITE_AUTH)
+    return OdbcError("42000", "Only SELECT statements can be run: the database is opened read-only",
+                     kErrReadOnly);
+  std::string name = After(msg, "no such table: ");
+  if (!name.empty()) return OdbcError("42S02", "Table '" + name + "' not found", kErrNoTable);
+  name = After(msg, "no such column: ");
+  if (!name.empty()) return OdbcError("42S22", "Column '" + name + "' not found", kErrNoColumn);
+  if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos ||
+      msg.find("unrecognized token") != std::string::npos)
+    return OdbcError("42000", "Syntax error in SQL statement (" + msg + ")", kErrSyntax);
+  return OdbcError("HY000", msg);
+}
+
+const ColumnInfo* Engine::FindColumn(const char* table, const char* column) const {
+  if (!table || !column) return nullptr;
+  const TableInfo* t = file_->FindTable(table);
+  if (!t) return nullptr;
+  for (const ColumnInfo& c : t->columns)
+    if (EqualsNoCase(c.name, column)) return &c;
+  return nullptr;
+}
+
+}  // namespace mdbodbc

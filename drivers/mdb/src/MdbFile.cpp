@@ -1,0 +1,219 @@
+#include "MdbFile.h"
+
+#include <mdbtools.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "Diag.h"
+#include "Text.h"
+
+namespace mdbodbc {
+namespace {
+
+constexpr int kOffsetMask = 0x1FFF;     // the row-offset bits of a row pointer
+constexpr size_t kMemoOverhead = 12;    // length word and page pointer before a memo's text
+constexpr size_t kDefaultBindSize = MDB_BIND_SIZE;
+
+[[noreturn]] void Damaged(const std::string& path, const std::string& what) {
+  throw OdbcError("08001", "The database file '" + path + "' is damaged (" + what + ")", kErrDamaged);
+}
+
+// Frees a table definition of libmdb when the scope ends.
+struct TableDefGuard {
+  MdbTableDef* t;
+  ~TableDefGuard() {
+    if (t) mdb_free_tabledef(t);
+  }
+};
+
+std::string TakeGString(char* s) {
+  if (s == nullptr) return {};
+  std::string r(s);
+  g_free(s);
+  return r;
+}
+
+std::string Hex(const unsigned char* p, size_t n) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string r;
+  r.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    r.push_back(digits[p[i] >> 4]);
+    r.push_back(digits[p[i] & 15]);
+  }
+  return r;
+}
+
+// The output buffer that libmdb needs for a memo value, from the memo's length word: UTF-8 takes at
+// most twice the stored bytes (three bytes for two of UCS-2, two for one compressed byte).
+size_t MemoBindSize(const unsigned char* pg, const MdbField& f, size_t pageSize) {
+  if (static_cast<size_t>(f.siz) < kMemoOverhead) return kDefaultBindSize;
+  uint32_t word = static_cast<uint32_t>(mdb_get_int32(const_cast<unsigned char*>(pg), f.start));
+  size_t stored;
+  if (word & 0x80000000u) {
+    stored = static_cast<size_t>(f.siz);      // inline in the row
+  } else if (word & 0x40000000u) {
+    stored = pageSize;                        // one row of a long-value page
+  } else if ((word & 0xFF000000u) == 0) {
+    stored = word;                            // a chain of long-value pages, at most 16 MB
+  } else {
+    return kDefaultBindSize;                  // flags libmdb does not read
+  }
+  return std::max(kDefaultBindSize, stored * 2 + 16);
+}
+
+}  // namespace
+
+std::unique_ptr<MdbFile> MdbFile::Open(const std::string& path, const std::string& password) {
+  struct stat st{};
+  if (path.empty()) throw OdbcError("08001", "No database file is given (DBQ)", kErrNoDatabase);
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      throw OdbcError("08001", "Could not find file '" + path + "'", kErrFileNotFound);
+    throw OdbcError("08001", "Cannot open '" + path + "': " + std::strerror(errno), kErrFileNotFound);
+  }
+  if (!S_ISREG(st.st_mode))
+    throw OdbcError("08001", "'" + path + "' is not an Access database file", kErrNotAccessFile);
+
+  std::unique_ptr<MdbFile> file(new MdbFile);
+  file->path_ = path;
+  {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+      throw OdbcError("08001", "Cannot open '" + path + "': " + std::strerror(errno), kErrFileNotFound);
+    uint8_t page0[jet::kPageSize];
+    size_t got = std::fread(page0, 1, sizeof page0, f);
+    std::fclose(f);
+    try {
+      if (got < sizeof page0) throw std::runtime_error("short");
+      file->header_ = jet::DecodeHeader(page0, got);
+    } catch (const std::runtime_error&) {
+      throw OdbcError("08001", "'" + path + "' is not an Access database file", kErrNotAccessFile);
+    }
+  }
+  if (st.st_size % static_cast<off_t>(jet::kPageSize) != 0) Damaged(path, "the file is cut short");
+
+  // A database without a password opens with any; otherwise the password must match exactly.
+  const std::u16string& expected = file->header_.password;
+  if (!expected.empty() && ToUtf16(password) != expected)
+    throw OdbcError("28000", "Not a valid password", kErrWrongPassword);
+
+  MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+  file->handle_ = mdb;
+  if (mdb == nullptr) Damaged(path, "libmdb cannot read it");
+  mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
+  mdb_set_shortdate_fmt(mdb, "%Y-%m-%d");
+  mdb_set_boolean_fmt_numbers(mdb);
+  file->ReadCatalog();
+  return file;
+}
+
+MdbFile::~MdbFile() {
+  if (handle_) mdb_close(static_cast<MdbHandle*>(handle_));
+}
+
+void MdbFile::ReadCatalog() {
+  auto* mdb_ = static_cast<MdbHandle*>(handle_);
+  GPtrArray* catalog = mdb_read_catalog(mdb_, MDB_TABLE);
+  if (catalog == nullptr) Damaged(path_, "the catalog cannot be read");
+  for (unsigned i = 0; i < catalog->len; ++i) {
+    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+    if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry)) continue;
+    TableDefGuard def{mdb_read_table(entry)};
+    if (def.t == nullptr || mdb_read_columns(def.t) == nullptr)
+      Damaged(path_, std::string("the definition of table '") + entry->object_name + "' cannot be read");
+    TableInfo info;
+    info.name = entry->object_name;
+    info.entry = entry;
+    for (unsigned c = 0; c < def.t->num_cols; ++c) {
+      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def.t->columns, c));
+      ColumnInfo ci;
+      ci.name = col->name;
+      ci.mdbType = col->col_type;
+      if (col->col_type == MDB_TEXT) {
+        ci.kind = ColumnKind::Text;
+        ci.chars = std::max(1, col->col_size / 2);  // Jet 4 stores the size in bytes of UCS-2
+      } else if (col->col_type == MDB_MEMO) {
+        ci.kind = ColumnKind::Memo;
+        ci.chars = 0;
+      } else {
+        ci.kind = ColumnKind::Other;
+        ci.chars = std::max(1, mdb_col_disp_size(col));
+        if (col->col_type == MDB_BINARY) ci.chars = std::max(2, col->col_size * 2);
+        if (col->col_type == MDB_NUMERIC) ci.chars = col->col_prec + 2;
+      }
+      info.columns.push_back(std::move(ci));
+    }
+    tables_.push_back(std::move(info));
+  }
+}
+
+const TableInfo* MdbFile::FindTable(const std::string& name) const {
+  for (const TableInfo& t : tables_)
+    if (EqualsNoCase(t.name, name)) return &t;
+  return nullptr;
+}
+
+void MdbFile::Scan(const TableInfo& table, const std::function<void(const RowValues&)>& onRow) {
+  auto* mdb_ = static_cast<MdbHandle*>(handle_);
+  TableDefGuard def{mdb_read_table(static_cast<MdbCatalogEntry*>(table.entry))};
+  if (def.t == nullptr || mdb_read_columns(def.t) == nullptr)
+    Damaged(path_, "the definition of table '" + table.name + "' cannot be read");
+  MdbTableDef* t = def.t;
+  const size_t pageSize = static_cast<size_t>(mdb_->fmt->pg_size);
+  const unsigned numCols = t->num_cols;
+  std::vector<MdbField> fields(numCols);
+  RowValues row(numCols);
+  mdb_rewind_table(t);
+  while (mdb_fetch_row(t)) {
+    // libmdb has cracked the row on the current page; crack it again to tell NULL from empty text.
+    int start = 0;
+    size_t size = 0;
+    if (t->cur_row == 0 || mdb_find_row(mdb_, static_cast<int>(t->cur_row - 1), &start, &size) != 0)
+      Damaged(path_, "a row of table '" + table.name + "' cannot be found");
+    start &= kOffsetMask;
+    if (mdb_crack_row(t, start, size, fields.data()) < 0)
+      Damaged(path_, "a row of table '" + table.name + "' cannot be read");
+    std::fill(row.begin(), row.end(), std::nullopt);
+    for (unsigned i = 0; i < numCols; ++i) {
+      const MdbField& f = fields[i];
+      if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= numCols) continue;
+      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, f.colnum));
+      std::optional<std::string>& out = row[f.colnum];
+      if (col->col_type == MDB_BOOL) {
+        out = f.is_null ? "0" : "1";  // a yes/no value lives in the null mask
+        continue;
+      }
+      if (f.is_null) continue;
+      if (f.start < 0 || f.siz < 0 || static_cast<size_t>(f.start) + static_cast<size_t>(f.siz) > pageSize)
+        Damaged(path_, "a value of table '" + table.name + "' lies outside its page");
+      switch (col->col_type) {
+        case MDB_OLE:
+          break;  // OLE objects have no text form: NULL
+        case MDB_BINARY:
+          out = Hex(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz));
+          break;
+        case MDB_NUMERIC:
+          out = TakeGString(mdb_numeric_to_string(mdb_, f.start, col->col_scale, col->col_prec));
+          break;
+        case MDB_MEMO: {
+          // libmdb cuts a memo at its bind size: make room for the whole value, then restore.
+          mdb_set_bind_size(mdb_, MemoBindSize(mdb_->pg_buf, f, pageSize));
+          out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_MEMO, f.siz));
+          mdb_set_bind_size(mdb_, kDefaultBindSize);
+          break;
+        }
+        default:
+          out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col->col_type, f.siz));
+          break;
+      }
+    }
+    onRow(row);
+  }
+}
+
+}  // namespace mdbodbc
