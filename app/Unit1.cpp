@@ -141,7 +141,7 @@ void TForm1::ToolButton6Click(TObject* Sender) {
                           ";DefaultDir=" + Dir +
                           ";FIL=MS Access;MaxBufferSize=2048;PageTimeout=5;Description=栖禾岫云药鉴系统;PWD=" +
                           DatabasePassword();
-  win::SQLConfigDataSource(reinterpret_cast<win::HWND>(1), win::ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)",
+  win::SQLConfigDataSource(reinterpret_cast<win::HWND>(1), ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)",
                            Attributes.c_str());
   ADOConnection1->SetConnectionString("Provider=MSDASQL.1;Persist Security Info=False;Data Source=VAVEDAR");
 }
