@@ -110,7 +110,6 @@ class Parser {
 
   void ColumnLine(const std::string& key, const std::string& rest) {
     Table& t = db_.tables.back();
-    if (!t.rows.empty()) Fail("column '" + key + "' after the first [row]");
     std::istringstream in(rest);
     std::string type, size, extra;
     in >> type >> size >> extra;
