@@ -146,7 +146,8 @@ class TControl : public TComponent {
   virtual void InitWidget(QWidget*) {}
   // Writes the control's place and size to the widget.
   virtual void UpdateWidgetBounds();
-  // Reactions to changes; the base versions apply font, colour and text to the widget.
+  // Reactions to changes, run only while the widget exists, and each once right after it is made;
+  // the base versions apply font, colour, text, enabled and visible to the widget.
   virtual void FontChanged();
   virtual void ColorChanged();
   virtual void TextChanged();
@@ -206,10 +207,11 @@ class TWinControl : public TControl {
 
   int ControlCount() const { return static_cast<int>(FControls.size()); }
   TControl* Controls(int index) const;
-  // Makes the control a child (the loader puts each stored child here; a container that places
-  // its children elsewhere overrides it).
+  // A stored child arrives (the loader calls this): by default it becomes a child of this control; a
+  // container that places its children elsewhere (a pane) overrides it.
   virtual void InsertControl(TControl* control);
-  virtual void RemoveControl(TControl* control);
+  // The control stops being a child.
+  void RemoveControl(TControl* control);
   bool ContainsControl(const TControl* control) const;
 
   // The part of the widget around the client area (a frame drawn outside the client area). Children
@@ -274,6 +276,8 @@ class TWinControl : public TControl {
  private:
   void AlignGroup(TAlign align, TControl* control, TRect& rect);
   void FixupTabList();
+  void AddChild(TControl* control);
+  void RemoveChild(TControl* control);
 
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FTabList;
@@ -289,6 +293,7 @@ class TWinControl : public TControl {
 class TCustomControl : public TWinControl {
  public:
   using TWinControl::TWinControl;
+  ~TCustomControl() override;
   TCanvas* Canvas();
 
  private:
@@ -300,6 +305,10 @@ class TGraphicControl : public TControl {
  public:
   using TControl::TControl;
 };
+
+// GBK text to Qt and back (a character GBK cannot hold becomes "?").
+QString ToQString(const AnsiString& text);
+AnsiString FromQString(const QString& text);
 
 // Rect helpers between the class library and Qt.
 QRect ToQRect(const TRect& r);

@@ -99,6 +99,8 @@ class TCustomForm : public TWinControl {
   virtual void DoHide();
   // The window frame's close command.
   virtual void FrameClose();
+  // Enter and Esc that no control took: the Default / Cancel button clicks. True when taken.
+  virtual bool DialogKey(int qtKey);
 
   // Form classes of the program give their stored definition and their tables.
   virtual const char* FormDefinition() const { return nullptr; }
@@ -108,6 +110,7 @@ class TCustomForm : public TWinControl {
  private:
   friend class TApplication;
   friend class TFormWidget;
+  friend class TWinControl;
   // Reads FormDefinition() (when there is one) into the form, then runs OnCreate.
   void LoadDefinition();
   void ApplyWindowFlags();

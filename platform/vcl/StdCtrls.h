@@ -21,6 +21,8 @@ class TCustomEdit : public TWinControl {
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle style);
   void Clear() { SetText(AnsiString()); }
+  // A text set by code runs OnChange too (not while the definition is being read).
+  void SetText(const AnsiString& text) override;
   // Runs OnChange.
   virtual void Change();
 

@@ -59,6 +59,8 @@ struct TClassInfo {
   std::function<TComponent*(TComponent* owner)> Create;  // empty for a class the loader cannot make
   std::function<bool(TPersistent*)> IsInstance;
   std::map<AnsiString, TPropInfo> Props;                 // keys upper case
+  // Takes a stored child object of an instance (TWinControl: InsertControl); empty: the parent's.
+  std::function<void(TComponent* parent, TComponent* child)> InsertChild;
 
   // The property by name (case-insensitive), looked up through the parent classes.
   const TPropInfo* FindProp(std::string_view name) const;
@@ -194,6 +196,11 @@ class RegisterClass {
   // A collection <item ... end>: add() makes a new item (a registered TPersistent class) on which the
   // item's properties are written; clear() empties the collection first.
   RegisterClass& Items(const char* name, std::function<TPersistent*(T*)> add, std::function<void(T*)> clear = {});
+  // How a stored child object joins an instance of this class.
+  RegisterClass& Children(std::function<void(T*, TComponent*)> insert) {
+    FInfo.InsertChild = [insert](TComponent* parent, TComponent* child) { insert(dynamic_cast<T*>(parent), child); };
+    return *this;
+  }
   // A stored property that has no effect here.
   RegisterClass& Ignore(const char* name) {
     FInfo.Props[Key(name)].Write = [](TPersistent*, const TDfmValue&, TReader&) {};
@@ -304,8 +311,9 @@ class TReader {
       : FRoot(root), FFields(fields), FMethods(methods) {}
   TComponent* Root() const { return FRoot; }
   const TMethodTable& Methods() const { return FMethods; }
-  // Runs after the whole definition has been read (in the order added).
-  void AddFixup(std::function<void()> fixup) { FFixups.push_back(std::move(fixup)); }
+  // Runs after the whole definition has been read (in the order added); an EReadError from it is
+  // reported for the property being read now.
+  void AddFixup(std::function<void()> fixup) { FFixups.push_back({FCurrent, std::move(fixup)}); }
   // The root itself or a component that the root owns, by name; raises EReadError when missing.
   TComponent* FindComponent(const AnsiString& name) const;
 
@@ -320,9 +328,15 @@ class TReader {
   TComponent* FRoot;
   const TFieldTable& FFields;
   const TMethodTable& FMethods;
-  std::vector<std::function<void()>> FFixups;
+  struct Fixup {
+    AnsiString Context;
+    std::function<void()> Run;
+  };
+  std::vector<Fixup> FFixups;
+  AnsiString FCurrent;  // "Component.Property" being read
   std::vector<TComponent*> FLoaded;
   friend void ReadComponentText(TComponent*, std::string_view, const TFieldTable&, const TMethodTable&);
+  friend void ReadItemProperties(TReader&, TPersistent*, const std::vector<TDfmProperty>&);
 };
 
 // ---- template members ----

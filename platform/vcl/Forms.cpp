@@ -1,0 +1,689 @@
+#include "vcl/Forms.h"
+
+#include <cxxabi.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <typeinfo>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+
+#include "vcl/StdCtrls.h"
+#include "vcl/SysUtils.h"
+#include "win/CodePage.h"
+
+TApplication* Application = new TApplication(nullptr);
+
+void DispatchEvent(const std::function<void()>& code) {
+  try {
+    code();
+  } catch (...) {
+    if (Application)
+      Application->HandleException(nullptr);
+  }
+}
+
+// ---- pure rules ----
+
+TPoint MainFormCenterPlace(const TRect& main, int width, int height) {
+  int left = main.Left + (main.Width() - width) / 2;
+  int top = main.Top + (main.Height() - height) / 2;
+  return Point(left < 0 ? 0 : left, top < 0 ? 0 : top);
+}
+
+AnsiString ApplicationTitleFromExeName(std::string_view exeName) {
+  AnsiString name = ExtractFileName(exeName);
+  size_t dot = name.find('.');  // no trail byte of the code page is a "."
+  if (dot != AnsiString::npos) name.resize(dot);
+  size_t i = 0;
+  if (!name.empty()) i = (win::IsDBCSLeadByte(static_cast<unsigned char>(name[0])) && name.size() > 1) ? 2 : 1;
+  while (i < name.size()) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (win::IsDBCSLeadByte(c) && i + 1 < name.size()) {
+      i += 2;
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') name[i] = static_cast<char>(c + 32);
+    ++i;
+  }
+  return name;
+}
+
+AnsiString ErrorBoxText(std::string_view message) {
+  AnsiString text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
+AnsiString StartupErrorText(const AnsiString& className, const AnsiString& module, const void* address,
+                            const AnsiString& message) {
+  const char* dot = (!message.empty() && message.back() != '.') ? "." : "";
+  return Format("Exception %s in module %s at %08llX.\r\n%s%s\r\n", className.c_str(), module.c_str(),
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)), message.c_str(), dot);
+}
+
+// ---- message boxes ----
+
+namespace {
+
+int FirstButton(unsigned flags) {
+  switch (flags & 0xF) {
+    case MB_OKCANCEL: return IDOK;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+    default: return IDOK;
+  }
+}
+
+void EnsureQtApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "vcl";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+}  // namespace
+
+int ShowMessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {
+  const char* log = std::getenv("VCL_MESSAGEBOX_LOG");
+  if (log && *log) {
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    out << win::AnsiToUtf8(caption) << '\x1F' << win::AnsiToUtf8(text) << '\x1E';
+    return FirstButton(flags);
+  }
+  EnsureQtApplication();
+  AnsiString shown;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) shown += text[i];
+  QMessageBox box;
+  box.setWindowTitle(ToQString(caption));
+  box.setText(ToQString(shown));
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  switch (flags & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  using B = QMessageBox;
+  std::vector<std::pair<B::StandardButton, int>> buttons;
+  switch (flags & 0xF) {
+    case MB_OKCANCEL: buttons = {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}}; break;
+    case MB_YESNOCANCEL: buttons = {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}}; break;
+    case MB_YESNO: buttons = {{B::Yes, IDYES}, {B::No, IDNO}}; break;
+    case MB_RETRYCANCEL: buttons = {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}}; break;
+    default: buttons = {{B::Ok, IDOK}}; break;
+  }
+  B::StandardButtons set;
+  for (auto& b : buttons) set |= b.first;
+  box.setStandardButtons(set);
+  box.setDefaultButton(buttons.front().first);
+  int result = box.exec();
+  for (auto& b : buttons)
+    if (result == b.first) return b.second;
+  return buttons.size() == 1 ? buttons.front().second : IDCANCEL;
+}
+
+// ---- the window of a form ----
+
+class TFormWidget : public QWidget {
+ public:
+  explicit TFormWidget(TCustomForm* form) : QWidget(nullptr), FForm(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    DispatchEvent([&] { FForm->FrameClose(); });
+  }
+  void resizeEvent(QResizeEvent*) override {
+    DispatchEvent([&] { FForm->WidgetResized(width(), height()); });
+  }
+  void moveEvent(QMoveEvent*) override {
+    DispatchEvent([&] { FForm->WidgetMoved(x(), y()); });
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange) DispatchEvent([&] { FForm->WidgetStateChanged(); });
+    QWidget::changeEvent(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    bool handled = false;
+    DispatchEvent([&] { handled = FForm->DialogKey(e->key()); });
+    if (!handled) QWidget::keyPressEvent(e);
+  }
+  bool focusNextPrevChild(bool next) override {
+    DispatchEvent([&] { FForm->SelectNext(FForm->ActiveControl(), next, true); });
+    return true;
+  }
+
+ private:
+  TCustomForm* FForm;
+};
+
+// ---- TCustomForm ----
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+  TControl::SetVisible(false);
+  SetColor(clBtnFace);
+  SetCaptionFromName(true);
+  SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm() {
+  Destroying();
+  if (OnDestroy) DispatchEvent([&] { OnDestroy(this); });
+  if (FModalLoop) FModalLoop->quit();
+}
+
+int TCustomForm::FrameWidth() const { return FBorderStyle == bsNone ? 0 : 2 * FrameBorderWidth; }
+int TCustomForm::FrameHeight() const {
+  return FBorderStyle == bsNone ? 0 : 2 * FrameBorderWidth + FrameCaptionHeight;
+}
+int TCustomForm::ClientWidth() const { return std::max(0, Width() - FrameWidth()); }
+int TCustomForm::ClientHeight() const { return std::max(0, Height() - FrameHeight()); }
+
+TFormWidget* TCustomForm::FormWidget() { return static_cast<TFormWidget*>(Widget()); }
+
+QWidget* TCustomForm::CreateWidget() { return new TFormWidget(this); }
+
+void TCustomForm::InitWidget(QWidget* widget) {
+  TWinControl::InitWidget(widget);
+  widget->setFocusPolicy(Qt::NoFocus);
+  ApplyWindowFlags();
+}
+
+void TCustomForm::UpdateWidgetBounds() {
+  if (FSyncingWidget) return;
+  QWidget* w = Widget();
+  if (w->isVisible() && FWindowState != wsNormal) return;
+  FSyncingWidget = true;
+  w->move(Left(), Top());
+  w->resize(ClientWidth(), ClientHeight());
+  FSyncingWidget = false;
+}
+
+void TCustomForm::WidgetMoved(int x, int y) {
+  if (FSyncingWidget || FWindowState != wsNormal) return;
+  FSyncingWidget = true;
+  SetBounds(x, y, Width(), Height());
+  FSyncingWidget = false;
+}
+
+void TCustomForm::WidgetResized(int clientWidth, int clientHeight) {
+  if (FSyncingWidget) return;
+  QWidget* w = Widget();
+  bool normal = !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+  if (normal && FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin &&
+      (clientWidth != ClientWidth() || clientHeight != ClientHeight())) {
+    // A single border: the window keeps its size (it is only maximised by its caption button).
+    UpdateWidgetBounds();
+    return;
+  }
+  if (w->windowState() & Qt::WindowMinimized) return;
+  FSyncingWidget = true;
+  SetBounds(Left(), Top(), clientWidth + FrameWidth(), clientHeight + FrameHeight());
+  FSyncingWidget = false;
+}
+
+void TCustomForm::WidgetStateChanged() {
+  Qt::WindowStates s = Widget()->windowState();
+  FWindowState = (s & Qt::WindowMinimized) ? wsMinimized : (s & Qt::WindowMaximized) ? wsMaximized : wsNormal;
+}
+
+void TCustomForm::ApplyWindowFlags() {
+  if (!HasWidget()) return;
+  QWidget* w = Widget();
+  Qt::WindowFlags f = Qt::Window;
+  if (FBorderStyle == bsNone) {
+    f |= Qt::FramelessWindowHint;
+  } else {
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (FBorderIcons & biSystemMenu) {
+      f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      bool dialog = FBorderStyle == bsDialog || FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin;
+      if (!dialog && (FBorderIcons & biMinimize)) f |= Qt::WindowMinimizeButtonHint;
+      if (!dialog && (FBorderIcons & biMaximize)) f |= Qt::WindowMaximizeButtonHint;
+      if (FBorderIcons & biHelp) f |= Qt::WindowContextHelpButtonHint;
+    }
+  }
+  if (FFormStyle == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
+  if (w->windowFlags() == f) return;
+  bool visible = w->isVisible();
+  w->setWindowFlags(f);
+  UpdateWidgetBounds();
+  if (visible) VisibleChanged();
+}
+
+void TCustomForm::SetBorderStyle(TBorderStyle style) {
+  if (style == FBorderStyle) return;
+  FBorderStyle = style;
+  ApplyWindowFlags();
+  if (HasWidget()) UpdateWidgetBounds();
+  Realign();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons icons) {
+  if (icons == FBorderIcons) return;
+  FBorderIcons = icons;
+  ApplyWindowFlags();
+}
+
+void TCustomForm::SetWindowState(TWindowState state) {
+  if (state == FWindowState) return;
+  FWindowState = state;
+  if (HasWidget() && Widget()->isVisible()) VisibleChanged();
+}
+
+void TCustomForm::SetPosition(TPosition position) { FPosition = position; }
+
+void TCustomForm::SetFormStyle(TFormStyle style) {
+  if (style == FFormStyle) return;
+  FFormStyle = style;
+  ApplyWindowFlags();
+}
+
+void TCustomForm::TextChanged() { Widget()->setWindowTitle(ToQString(Caption())); }
+
+void TCustomForm::VisibleChanged() {
+  QWidget* w = Widget();
+  if (!Visible()) {
+    w->hide();
+    return;
+  }
+  switch (FWindowState) {
+    case wsMaximized: w->showMaximized(); break;
+    case wsMinimized: w->showMinimized(); break;
+    default: w->showNormal(); break;
+  }
+}
+
+void TCustomForm::SetVisible(bool visible) {
+  if (visible) {
+    if (Visible() && HasWidget() && Widget()->isVisible()) return;
+    try {
+      DoShow();
+    } catch (...) {
+      Application->HandleException(this);
+    }
+    ApplyPosition();
+    Widget();
+    TControl::SetVisible(true);
+    if (HasWidget() && !Widget()->isVisible()) VisibleChanged();
+    FFormState |= fsVisible;
+    if (!FShownOnce) {
+      FShownOnce = true;
+      FocusFirstControl();
+    }
+  } else {
+    if (!Visible()) return;
+    TControl::SetVisible(false);
+    FFormState &= ~static_cast<unsigned>(fsVisible);
+    try {
+      DoHide();
+    } catch (...) {
+      Application->HandleException(this);
+    }
+  }
+}
+
+void TCustomForm::ApplyPosition() {
+  switch (FPosition) {
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      TCustomForm* center = Application ? Application->MainForm() : nullptr;
+      if (FPosition == poOwnerFormCenter)
+        if (auto* owner = dynamic_cast<TCustomForm*>(Owner())) center = owner;
+      if (center == nullptr) center = this;
+      TPoint p = MainFormCenterPlace(center->BoundsRect(), Width(), Height());
+      SetBounds(p.X, p.Y, Width(), Height());
+      break;
+    }
+    case poScreenCenter:
+    case poDesktopCenter: {
+      QScreen* screen = QGuiApplication::primaryScreen();
+      if (screen) {
+        QRect g = screen->geometry();
+        TPoint p = MainFormCenterPlace(FromQRect(g), Width(), Height());
+        SetBounds(p.X, p.Y, Width(), Height());
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  FPosition = poDesigned;
+}
+
+void TCustomForm::FocusFirstControl() {
+  TWinControl* target = FActiveControl;
+  if (target == nullptr || !target->CanFocus()) target = FindNextControl(nullptr, true, true);
+  if (target) target->SetFocus();
+}
+
+bool TCustomForm::CanFocus() const { return Visible() && Enabled(); }
+
+void TCustomForm::SetFocus() {
+  if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  QWidget* w = Widget();
+  w->raise();
+  w->activateWindow();
+  if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
+}
+
+bool TCustomForm::Active() const {
+  return HasWidget() && const_cast<TCustomForm*>(this)->Widget()->isActiveWindow();
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (control == nullptr) {
+    FActiveControl = nullptr;
+    return;
+  }
+  if (!ContainsControl(control) || control == this) throw EInvalidOperation("Invalid control for the window");
+  FActiveControl = control;
+  if (Visible() && control->CanFocus()) control->SetFocus();
+}
+
+void TCustomForm::Close() {
+  if (FFormState & fsModal) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  Hide();
+}
+
+void TCustomForm::FrameClose() { Close(); }
+
+bool TCustomForm::DialogKey(int key) {
+  bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  bool escape = key == Qt::Key_Escape;
+  if (!enter && !escape) return false;
+  // A focused button takes Enter itself; here only the buttons that have the role.
+  std::vector<TWinControl*> all;
+  std::function<void(TWinControl*)> collect = [&](TWinControl* p) {
+    for (TWinControl* c : p->GetTabOrderList()) {
+      all.push_back(c);
+      collect(c);
+    }
+  };
+  collect(this);
+  for (TWinControl* c : all) {
+    auto* b = dynamic_cast<TButtonControl*>(c);
+    if (b == nullptr || !b->CanFocus()) continue;
+    if ((enter && b->Default()) || (escape && b->Cancel())) {
+      b->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TCustomForm::SetModalResult(TModalResult result) {
+  FModalResult = result;
+  if (FModalLoop && result != mrNone) FModalLoop->quit();
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (Visible() || !Enabled() || (FFormState & fsModal))
+    throw EInvalidOperation("Cannot make a visible window modal");
+  QWidget* previous = QApplication::activeWindow();
+  QWidget* w = Widget();
+  w->setWindowModality(Qt::ApplicationModal);
+  FFormState |= fsModal;
+  Application->FModalForms.push_back(this);
+  FModalResult = mrNone;
+  QEventLoop loop;
+  FModalLoop = &loop;
+  auto cleanup = [&] {
+    FModalLoop = nullptr;
+    auto& list = Application->FModalForms;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    FFormState &= ~static_cast<unsigned>(fsModal);
+    Hide();
+    w->setWindowModality(Qt::NonModal);
+    if (previous) previous->activateWindow();
+  };
+  try {
+    Show();
+    while (FModalResult == mrNone) {
+      if (Application->Terminated()) {
+        FModalResult = mrCancel;
+        break;
+      }
+      loop.exec();
+    }
+  } catch (...) {
+    cleanup();
+    throw;
+  }
+  cleanup();
+  return FModalResult;
+}
+
+void TCustomForm::LoadDefinition() {
+  DeclareFields(FFields);
+  TMethodTable methods(this);
+  DeclareMethods(methods);
+  if (const char* definition = FormDefinition()) ReadComponentText(this, definition, FFields, methods);
+  DoCreate();
+}
+
+void TCustomForm::DoCreate() {
+  // An error in OnCreate is shown; the window is still made.
+  if (OnCreate) try {
+      OnCreate(this);
+    } catch (...) {
+      Application->HandleException(this);
+    }
+}
+
+void TCustomForm::DoShow() { OnShow(this); }
+void TCustomForm::DoHide() { OnHide(this); }
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == opRemove) {
+    if (!HasState(csDestroying)) FFields.Reset(component);
+    if (component == FActiveControl) FActiveControl = nullptr;
+  }
+}
+
+// ---- TApplication ----
+
+namespace {
+
+AnsiString ReadExeName() {
+  char buffer[PATH_MAX + 1];
+  ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
+  if (n <= 0) return AnsiString();
+  return win::Utf8ToAnsi(std::string(buffer, static_cast<size_t>(n)));
+}
+
+}  // namespace
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+  FExeName = ReadExeName();
+  FTitle = ApplicationTitleFromExeName(FExeName);
+}
+
+TApplication::~TApplication() { DestroyComponents(); }
+
+void TApplication::Initialize() {
+  EnsureQtApplication();
+  auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+  app->setQuitOnLastWindowClosed(false);
+  app->setApplicationName(ToQString(FTitle));
+  static bool connected = false;
+  if (!connected) {
+    connected = true;
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget* now) {
+      auto* from = dynamic_cast<TWinControl*>(TControl::FromWidget(old));
+      auto* to = dynamic_cast<TWinControl*>(TControl::FromWidget(now));
+      if (from == to) return;
+      DispatchEvent([&] {
+        if (to)
+          if (TCustomForm* form = to->GetParentForm())
+            if (form != to) form->FActiveControl = to;
+        if (from) from->OnExit(from);
+        if (to) to->OnEnter(to);
+      });
+    });
+  }
+}
+
+void TApplication::Run() {
+  Initialize();
+  FRunning = true;
+  if (FMainForm) FMainForm->Show();
+  if (!FTerminated) QApplication::exec();
+  FRunning = false;
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  for (TCustomForm* f : FModalForms)
+    if (f->FModalLoop) f->FModalLoop->quit();
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TApplication::SetTitle(const AnsiString& title) {
+  FTitle = title;
+  if (QCoreApplication* app = QCoreApplication::instance()) app->setApplicationName(ToQString(title));
+}
+
+void TApplication::SetIconData(const unsigned char* data, size_t size) {
+  EnsureQtApplication();
+  QPixmap pixmap;
+  if (!pixmap.loadFromData(data, static_cast<uint>(size))) throw EInvalidGraphic("Icon image is not valid");
+  QApplication::setWindowIcon(QIcon(pixmap));
+}
+
+void TApplication::ShowException(const Exception& e) {
+  MessageBox(ErrorBoxText(e.Message()), FTitle, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException(TObject* sender) {
+  try {
+    throw;
+  } catch (Exception& e) {
+    if (OnException)
+      OnException(sender, e);
+    else
+      ShowException(e);
+  } catch (std::exception& e) {
+    Exception wrapped(e.what());
+    ShowException(wrapped);
+  } catch (...) {
+    ShowException(Exception("Unknown exception"));
+  }
+}
+
+int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {
+  return ShowMessageBox(text, caption, flags);
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FMainForm) FMainForm = nullptr;
+}
+
+// ---- the entry helper ----
+
+namespace {
+
+AnsiString DemangledName(const std::type_info& type) {
+  AnsiString mangled = type.name();
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+  AnsiString result = status == 0 && name ? AnsiString(name) : mangled;
+  std::free(name);
+  return result;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const std::function<void()>& body) {
+  static int s_argc = argc;
+  std::unique_ptr<QApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(s_argc, argv);
+  int code = 0;
+  auto startupBox = [&](const AnsiString& className, const void* address, const AnsiString& message) {
+    ShowMessageBox(StartupErrorText(className, ExtractFileName(Application->ExeName()), address, message),
+                   "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    code = 1;
+  };
+  try {
+    body();
+  } catch (Exception& e) {
+    startupBox(e.ClassName(), &e, e.Message());
+  } catch (std::exception& e) {
+    startupBox(DemangledName(typeid(e)), &e, e.what());
+  } catch (...) {
+    startupBox("Exception", nullptr, "Unknown exception");
+  }
+  Application->DestroyComponents();
+  return code;
+}
+
+// ---- registration ----
+
+void RegisterForms() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterControls();
+  RegisterClass<TCustomForm, TWinControl>("TCustomForm")
+      .NoFactory()
+      .Enum<TBorderStyle>("BorderStyle", &TCustomForm::SetBorderStyle,
+                          {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
+                           {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}})
+      .Set<TBorderIcons>("BorderIcons", &TCustomForm::SetBorderIcons,
+                         {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize},
+                          {"biHelp", biHelp}})
+      .Enum<TWindowState>("WindowState", &TCustomForm::SetWindowState,
+                          {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}})
+      .Enum<TPosition>("Position", &TCustomForm::SetPosition,
+                       {{"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poDefaultPosOnly", poDefaultPosOnly},
+                        {"poDefaultSizeOnly", poDefaultSizeOnly}, {"poScreenCenter", poScreenCenter},
+                        {"poDesktopCenter", poDesktopCenter}, {"poMainFormCenter", poMainFormCenter},
+                        {"poOwnerFormCenter", poOwnerFormCenter}})
+      .Enum<TFormStyle>("FormStyle", &TCustomForm::SetFormStyle,
+                        {{"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm},
+                         {"fsStayOnTop", fsStayOnTop}})
+      .Bool("KeyPreview", &TCustomForm::SetKeyPreview)
+      .Int("PixelsPerInch", &TCustomForm::SetPixelsPerInch)
+      .Int("TextHeight", &TCustomForm::SetTextHeight)
+      .Bool("OldCreateOrder", &TCustomForm::SetOldCreateOrder)
+      .Ref<TWinControl>("ActiveControl", &TCustomForm::SetActiveControl)
+      .Event("OnCreate", &TCustomForm::OnCreate)
+      .Event("OnDestroy", &TCustomForm::OnDestroy)
+      .Event("OnShow", &TCustomForm::OnShow)
+      .Event("OnHide", &TCustomForm::OnHide)
+      .Event("OnActivate", &TCustomForm::OnActivate)
+      .Event("OnDeactivate", &TCustomForm::OnDeactivate)
+      .Ignore("Scaled")
+      .Ignore("AutoScroll");
+  RegisterClass<TForm, TCustomForm>("TForm");
+}
