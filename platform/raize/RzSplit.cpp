@@ -60,10 +60,15 @@ TRzSplitter::TRzSplitter(TComponent* owner)
   SetColor(clBtnFace);
   FUpperLeft = new TRzSplitterPane(this);
   FLowerRight = new TRzSplitterPane(this);
+  PlacePanes();
   SetBounds(0, 0, 200, 100);
 }
 
 TRzSplitter::~TRzSplitter() = default;
+
+void TRzSplitterPane::UpdateFocusPolicy() { Widget()->setFocusPolicy(Qt::NoFocus); }
+
+void TRzSplitter::UpdateFocusPolicy() { Widget()->setFocusPolicy(Qt::NoFocus); }
 
 void TRzSplitter::InitWidget(QWidget* widget) {
   TCustomControl::InitWidget(widget);

@@ -17,6 +17,10 @@ enum TFixedPane { fpUpperLeft, fpLowerRight };
 class TRzSplitterPane : public TWinControl {
  public:
   explicit TRzSplitterPane(TRzSplitter* splitter);
+
+ protected:
+  // A click in a pane leaves the focus where it is.
+  void UpdateFocusPolicy() override;
 };
 
 class TRzSplitter : public TCustomControl {
@@ -70,6 +74,7 @@ class TRzSplitter : public TCustomControl {
   void AlignControls(TControl* control, TRect& rect) override;
   void Resize() override;
   void Paint(QPainter& painter) override;
+  void UpdateFocusPolicy() override;
 
  private:
   friend class TRzSplitterBarWidget;

@@ -286,8 +286,6 @@ void TTreeNodes::LoadFromText(const AnsiString& text) {
 
 namespace {
 
-QString ToQString(const AnsiString& s) { return QString::fromStdU16String(win::AnsiToWide(s)); }
-
 // Runs a Qt call that would report back through the view's signals without hearing it.
 class Guard {
  public:
@@ -612,14 +610,19 @@ QWidget* TCustomTreeView::CreateWidget() {
                      FItems->SelectFromView(node);
                      DispatchEvent([this, node] { Change(node); });
                    });
-  ApplySettings();
-  SyncView();
   return view;
 }
 
+void TCustomTreeView::InitWidget(QWidget* widget) {
+  TWinControl::InitWidget(widget);
+  ApplySettings();
+  SyncView();
+}
+
 namespace {
-TTreeViewWidget* ViewOf(TCustomTreeView* tree, TTreeViewModel* model) {
-  return model ? static_cast<TTreeViewWidget*>(tree->Widget()) : nullptr;
+// The widget of a tree view: the parent of its model.
+TTreeViewWidget* ViewOf(const TCustomTreeView*, TTreeViewModel* model) {
+  return model ? static_cast<TTreeViewWidget*>(model->QObject::parent()) : nullptr;
 }
 }  // namespace
 
@@ -793,13 +796,13 @@ void TCustomTreeView::FullCollapse() {
 }
 
 TTreeNode* TCustomTreeView::GetNodeAt(int x, int y) const {
-  auto* view = ViewOf(const_cast<TCustomTreeView*>(this), FModel);
+  auto* view = ViewOf(this, FModel);
   if (!view) return nullptr;
   return TTreeViewModel::Node(view->indexAt(QPoint(x, y)));
 }
 
 TRect TCustomTreeView::NodeRect(TTreeNode* node) const {
-  auto* view = ViewOf(const_cast<TCustomTreeView*>(this), FModel);
+  auto* view = ViewOf(this, FModel);
   if (!view || !node || !node->IsVisible()) return TRect();
   QRect r = view->visualRect(FModel->IndexOf(node));
   if (r.isEmpty()) return TRect();
@@ -1007,6 +1010,8 @@ void TToolBar::UpdateEdges() {
                           FEdgeBorders & ebRight ? kEdgeWidth : 0, FEdgeBorders & ebBottom ? kEdgeWidth : 0));
   Relayout();
 }
+
+void TToolBar::UpdateFocusPolicy() { Widget()->setFocusPolicy(Qt::NoFocus); }
 
 void TToolBar::SetButtonWidth(int width) {
   if (width == FButtonWidth) return;
@@ -1225,6 +1230,8 @@ TStatusBar::~TStatusBar() {
   delete FPanels;
   FPanels = nullptr;
 }
+
+void TStatusBar::UpdateFocusPolicy() { Widget()->setFocusPolicy(Qt::NoFocus); }
 
 void TStatusBar::SetSimplePanel(bool value) {
   FSimplePanel = value;

@@ -232,6 +232,7 @@ class TCustomTreeView : public TWinControl, private TTreeNodesView {
   virtual void Expand(TTreeNode* node);
   virtual void Collapse(TTreeNode* node);
   QWidget* CreateWidget() override;
+  void InitWidget(QWidget* widget) override;
   void ColorChanged() override;
   void FontChanged() override;
   void Notification(TComponent* component, TOperation operation) override;
@@ -366,6 +367,8 @@ class TToolBar : public TWinControl {
   void AlignControls(TControl* control, TRect& rect) override;
   void Paint(QPainter& painter) override;
   void Notification(TComponent* component, TOperation operation) override;
+  // A click on the bar or a button leaves the focus where it is.
+  void UpdateFocusPolicy() override;
 
  private:
   friend class TToolButton;
@@ -453,6 +456,8 @@ class TStatusBar : public TWinControl {
 
  protected:
   void Paint(QPainter& painter) override;
+  // A click on the bar leaves the focus where it is.
+  void UpdateFocusPolicy() override;
 
  private:
   friend class TStatusPanel;
