@@ -83,13 +83,11 @@ Engine::~Engine() {
   if (db_) sqlite3_close_v2(db_);
 }
 
-int Engine::Authorize(void* self, int action, const char* a, const char*, const char* db, const char*) {
+int Engine::Authorize(void* self, int action, const char*, const char*, const char*, const char*) {
   auto* e = static_cast<Engine*>(self);
   if (!e->checking_) return SQLITE_OK;
   switch (action) {
     case SQLITE_READ:
-      if (a && db && std::strcmp(db, "main") == 0) e->readTables_.insert(a);
-      return SQLITE_OK;
     case SQLITE_SELECT:
     case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
@@ -117,6 +115,34 @@ void Engine::CreateSchema() {
     sql += ")";
     Exec(sql);
   }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT rootpage, name FROM sqlite_schema WHERE type = 'table'", -1, &st, nullptr) !=
+      SQLITE_OK)
+    throw Error(sqlite3_errcode(db_));
+  while (sqlite3_step(st) == SQLITE_ROW)
+    rootPages_[sqlite3_column_int(st, 0)] = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+  sqlite3_finalize(st);
+}
+
+// The tables whose b-trees the compiled statement opens (a count(*) reads no column, so the program
+// of the statement is asked, not the columns it names).
+std::set<std::string> Engine::TablesRead(const std::string& sql) {
+  std::set<std::string> tables;
+  sqlite3_stmt* st = nullptr;
+  std::string explain = "EXPLAIN " + sql;
+  if (sqlite3_prepare_v2(db_, explain.c_str(), static_cast<int>(explain.size()), &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    throw Error(sqlite3_errcode(db_));
+  }
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const char* op = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    if (op && std::strcmp(op, "OpenRead") == 0) {
+      auto it = rootPages_.find(sqlite3_column_int(st, 3));
+      if (it != rootPages_.end()) tables.insert(it->second);
+    }
+  }
+  sqlite3_finalize(st);
+  return tables;
 }
 
 void Engine::Load(const TableInfo& table) {
@@ -153,7 +179,6 @@ void Engine::Load(const TableInfo& table) {
 }
 
 sqlite3_stmt* Engine::Prepare(const std::string& sql) {
-  readTables_.clear();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   checking_ = true;
@@ -169,7 +194,7 @@ sqlite3_stmt* Engine::Prepare(const std::string& sql) {
     throw OdbcError("42000", "Characters found after the end of the SQL statement", kErrSyntax);
   }
   try {
-    for (const std::string& name : readTables_)
+    for (const std::string& name : TablesRead(sql))
       if (const TableInfo* t = file_->FindTable(name)) Load(*t);
   } catch (...) {
     sqlite3_finalize(stmt);

@@ -2,6 +2,7 @@
 // time a statement reads the table, with text columns compared in the database's sort order.
 // Only reading statements are accepted.
 #pragma once
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,13 +42,14 @@ class Engine {
   void CreateSchema();
   void Load(const TableInfo& table);
   void Exec(const std::string& sql);
+  std::set<std::string> TablesRead(const std::string& sql);
 
   std::unique_ptr<MdbFile> file_;
   Collation order_;
   sqlite3* db_ = nullptr;
   std::set<const TableInfo*> loaded_;
-  bool checking_ = false;            // true while a statement of the application is compiled
-  std::set<std::string> readTables_;  // tables that the statement being compiled reads
+  bool checking_ = false;                 // true while a statement of the application is compiled
+  std::map<int, std::string> rootPages_;  // root page of each table's b-tree -> table name
 };
 
 // A name quoted for SQLite.

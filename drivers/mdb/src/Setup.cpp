@@ -60,9 +60,10 @@ BOOL Fail(DWORD code, const std::string& message) {
   return false;
 }
 
+// Whether the section exists (listing a section's keys bypasses the installer's cache of values).
 bool DsnExists(const std::string& dsn) {
-  char buf[256] = {};
-  return SQLGetPrivateProfileString(dsn.c_str(), "Driver", "", buf, sizeof buf, "odbc.ini") > 0 && buf[0];
+  char buf[4096] = {};
+  return SQLGetPrivateProfileString(dsn.c_str(), nullptr, "", buf, sizeof buf, "odbc.ini") > 0 && buf[0];
 }
 
 BOOL WriteValues(const std::string& dsn, const Attributes& attrs) {
