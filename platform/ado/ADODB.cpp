@@ -22,8 +22,9 @@ namespace {
 
 using ado::odbc::Api;
 
+// The driver manager that the connection components loaded when they were created.
 const Api& Odbc() {
-  const Api* api = ado::odbc::Load();
+  const Api* api = ado::odbc::Current();
   if (api == nullptr)  // cannot happen once a connection component exists
     throw EOleSysError(OleErrorText(ado::kClassNotRegistered), ado::kClassNotRegistered);
   return *api;
@@ -120,6 +121,7 @@ const AnsiString* FindKey(const std::vector<Pair>& pairs, const char* key) {
 
 // A value as the driver manager reads it: braced when it holds a separator or a brace.
 AnsiString OdbcValue(const AnsiString& v) {
+  if (v.size() >= 2 && v.front() == '{' && v.back() == '}') return v;  // braced already
   if (v.find_first_of(";{}") == AnsiString::npos && Trim(v) == v) return v;
   AnsiString out = "{";
   for (char c : v) {

@@ -45,6 +45,11 @@ const Api* Load() {
   return &gApi;
 }
 
+const Api* Current() {
+  std::lock_guard<std::mutex> guard(gLock);
+  return gLoaded ? &gApi : nullptr;
+}
+
 std::string LibraryName() {
   std::lock_guard<std::mutex> guard(gLock);
   return gName;

@@ -25,9 +25,11 @@ struct Api {
   decltype(&::SQLGetDiagRecW) GetDiagRecW = nullptr;
 };
 
-// Loads the driver manager on the first call and returns its entry points; later calls return the same
-// table. Returns nullptr when the library or one of its entry points cannot be found (tried again on the
-// next call).
+// Loads the driver manager (LibraryName) unless it is loaded already, and returns its entry points.
+// Returns nullptr when the library or one of its entry points cannot be found (tried again on the next
+// call).
 const Api* Load();
+// The entry points loaded last; nullptr before the first successful Load.
+const Api* Current();
 
 }  // namespace ado::odbc

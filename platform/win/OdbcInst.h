@@ -1,4 +1,5 @@
-// The ODBC installer, with the program's ANSI (GBK) texts.
+// The ODBC installer, with the program's ANSI (GBK) texts. Include it before any ODBC header of the
+// system in a translation unit (those define BOOL as a macro).
 #pragma once
 
 // Requests of SQLConfigDataSource (macros, as the installer's own header has them, with the same values).
