@@ -394,7 +394,8 @@ TEST(AdoConnectionFailure, FailuresRaiseWhenTheFirstQueryOpens) {
     } catch (const EOleException& e) {
       EXPECT_FALSE(e.Message().empty());
       EXPECT_EQ(e.Message(), TrimDescription(e.Message()));
-      EXPECT_EQ(e.Message().find(kPassword), AnsiString::npos);
+      for (const char* password : {kPassword, "999-99999999", "000-00000000"})
+        EXPECT_EQ(e.Message().find(password), AnsiString::npos);  // no secret in the text
       EXPECT_EQ(e.SqlState(), c.sqlState) << U(e.Message());
     }
     EXPECT_FALSE(q.Active());

@@ -185,4 +185,49 @@ TEST(AdoQuery, ConnectionDestroyedFirstUnbindsItsQueries) {
   EXPECT_EQ(c2.DataSetCount(), 0);
 }
 
+constexpr const char* kDefinition =
+    "object Holder: TComponent\n"
+    "  object ADOConnection1: TADOConnection\n"
+    "    Provider = 'MSDASQL.1'\n"
+    "    LoginPrompt = False\n"
+    "    KeepConnection = True\n"
+    "    Left = 592\n"
+    "    Top = 8\n"
+    "  end\n"
+    "end\n";
+
+TEST(AdoLoader, TheFormLoaderCreatesTheConnectionFromItsStoredSettings) {
+  TComponent holder(nullptr);
+  TADOConnection* connection = nullptr;
+  TFieldTable fields;
+  fields.Add("ADOConnection1", connection);
+  TMethodTable methods(&holder);
+  ReadComponentText(&holder, kDefinition, fields, methods);
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(connection->Owner(), &holder);
+  EXPECT_EQ(connection->Name(), "ADOConnection1");
+  EXPECT_EQ(connection->Provider(), "MSDASQL.1");
+  EXPECT_FALSE(connection->LoginPrompt());
+  EXPECT_TRUE(connection->KeepConnection());
+  EXPECT_FALSE(connection->Connected());
+}
+
+TEST(AdoLoader, WithoutTheDriverManagerTheDefinitionCannotBeRead) {
+  const std::string original = ado::odbc::LibraryName();
+  ado::odbc::SetLibraryName("libodbc-not-installed.so.2");
+  TComponent holder(nullptr);
+  TADOConnection* connection = nullptr;
+  TFieldTable fields;
+  fields.Add("ADOConnection1", connection);
+  TMethodTable methods(&holder);
+  try {
+    ReadComponentText(&holder, kDefinition, fields, methods);
+    FAIL() << "read";
+  } catch (const EOleSysError& e) {
+    EXPECT_EQ(e.Message().rfind("Error creating object.  Please verify", 0), 0u) << e.Message();
+  }
+  EXPECT_EQ(holder.ComponentCount(), 0);
+  ado::odbc::SetLibraryName(original);
+}
+
 }  // namespace
