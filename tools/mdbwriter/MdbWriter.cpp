@@ -234,8 +234,8 @@ std::string UsageMap(const std::vector<uint32_t>& pages) {
 // One table on its way into the file.
 class TableWriter {
  public:
-  TableWriter(Pages& pages, std::u16string name, std::vector<Col> cols, uint8_t tableType, uint16_t sortOrder)
-      : pages_(pages), name_(std::move(name)), cols_(std::move(cols)), type_(tableType), sort_(sortOrder) {
+  TableWriter(Pages& pages, std::vector<Col> cols, uint8_t tableType, uint16_t sortOrder)
+      : pages_(pages), cols_(std::move(cols)), type_(tableType), sort_(sortOrder) {
     uint16_t var = 0, fixed = 0;
     for (size_t i = 0; i < cols_.size(); ++i) {
       Col& c = cols_[i];
@@ -435,7 +435,6 @@ class TableWriter {
   }
 
   Pages& pages_;
-  std::u16string name_;
   std::vector<Col> cols_;
   uint8_t type_;
   uint16_t sort_;
@@ -549,7 +548,7 @@ void WriteMdb(const std::string& path, const Database& db) {
       {u"Type", Kind::Int, 2},        {u"DateCreate", Kind::DateTime, 8}, {u"DateUpdate", Kind::DateTime, 8},
       {u"Flags", Kind::Long, 4},      {u"LvProp", Kind::Ole, 0},
   };
-  TableWriter catalog(pages, u"MSysObjects", catalogCols, 0x53, db.sortOrder);
+  TableWriter catalog(pages, catalogCols, 0x53, db.sortOrder);
   if (catalog.DefinitionPage() != kCatalogPage) throw std::logic_error("catalog not on page 2");
 
   struct Entry {
@@ -575,7 +574,7 @@ void WriteMdb(const std::string& path, const Database& db) {
         cols.push_back({name, Kind::Memo, 0});
       }
     }
-    TableWriter w(pages, tableNames[ti], cols, 0x4E, db.sortOrder);
+    TableWriter w(pages, cols, 0x4E, db.sortOrder);
     std::vector<Cell> cells(t.columns.size());
     for (size_t r = 0; r < t.rows.size(); ++r) {
       const std::vector<Value>& row = t.rows[r];
