@@ -106,13 +106,14 @@ class TCustomForm : public TWinControl {
   virtual const char* FormDefinition() const { return nullptr; }
   virtual void DeclareFields(TFieldTable&) {}
   virtual void DeclareMethods(TMethodTable&) {}
+  // Reads FormDefinition() (when there is one) into the form, then runs OnCreate (an error in
+  // OnCreate is shown by the default handler; the form is still made).
+  void LoadDefinition();
 
  private:
   friend class TApplication;
   friend class TFormWidget;
   friend class TWinControl;
-  // Reads FormDefinition() (when there is one) into the form, then runs OnCreate.
-  void LoadDefinition();
   void ApplyWindowFlags();
   void ApplyPosition();
   void FocusFirstControl();

@@ -472,9 +472,11 @@ void TReader::ReadChildren(TComponent* parent, const std::vector<TDfmObject>& ch
 }
 
 void TReader::ReadRoot(const TDfmObject& object) {
-  if (UpperCase(object.ClassName) != UpperCase(FRoot->ClassName()))
-    throw EReadError(Format("The form file is for class %s, not %s", object.ClassName.c_str(),
-                            FRoot->ClassName().c_str()));
+  AnsiString rootClass = FRoot->ClassName();
+  size_t colon = rootClass.rfind("::");
+  if (colon != AnsiString::npos) rootClass.erase(0, colon + 2);
+  if (UpperCase(object.ClassName) != UpperCase(rootClass))
+    throw EReadError(Format("The form file is for class %s, not %s", object.ClassName.c_str(), rootClass.c_str()));
   FRoot->SetState(csLoading, true);
   FRoot->SetState(csReading, true);
   FLoaded.push_back(FRoot);
