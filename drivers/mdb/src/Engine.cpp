@@ -12,6 +12,9 @@ namespace mdbodbc {
 namespace {
 
 constexpr const char* kCollationName = "JETORDER";
+// From this many rows on, a loaded table gets an index on each of its Text columns (the columns that
+// Jet itself can index; memo columns it cannot), so that lookups by value do not scan the table.
+constexpr int kIndexFromRows = 1000;
 
 int CompareUtf8(void* order, int n1, const void* s1, int n2, const void* s2) {
   return static_cast<const Collation*>(order)->Compare(
@@ -115,9 +118,14 @@ void Engine::CreateSchema() {
     sql += ")";
     Exec(sql);
   }
+  ReadRootPages();
+}
+
+void Engine::ReadRootPages() {
+  rootPages_.clear();
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT rootpage, name FROM sqlite_schema WHERE type = 'table'", -1, &st, nullptr) !=
-      SQLITE_OK)
+  if (sqlite3_prepare_v2(db_, "SELECT rootpage, tbl_name FROM sqlite_schema WHERE type IN ('table', 'index')", -1,
+                         &st, nullptr) != SQLITE_OK)
     throw Error(sqlite3_errcode(db_));
   while (sqlite3_step(st) == SQLITE_ROW)
     rootPages_[sqlite3_column_int(st, 0)] = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
@@ -147,6 +155,7 @@ std::set<std::string> Engine::TablesRead(const std::string& sql) {
 
 void Engine::Load(const TableInfo& table) {
   if (loaded_.count(&table) || table.columns.empty()) return;
+  int rows = 0;
   std::string sql = "INSERT INTO " + QuoteName(table.name) + " VALUES (";
   for (size_t i = 0; i < table.columns.size(); ++i) sql += i ? ",?" : "?";
   sql += ")";
@@ -166,9 +175,18 @@ void Engine::Load(const TableInfo& table) {
       int r = sqlite3_step(insert);
       sqlite3_reset(insert);
       if (r != SQLITE_DONE) throw Error(r);
+      ++rows;
     });
     sqlite3_finalize(insert);
     insert = nullptr;
+    if (rows >= kIndexFromRows) {
+      for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (table.columns[i].kind != ColumnKind::Text) continue;
+        std::string index = "jet_index_" + std::to_string(loaded_.size()) + "_" + std::to_string(i);
+        Exec("CREATE INDEX " + QuoteName(index) + " ON " + QuoteName(table.name) + " (" +
+             QuoteName(table.columns[i].name) + ")");
+      }
+    }
     Exec("COMMIT");
   } catch (...) {
     sqlite3_finalize(insert);
@@ -176,6 +194,7 @@ void Engine::Load(const TableInfo& table) {
     throw;
   }
   loaded_.insert(&table);
+  ReadRootPages();
 }
 
 sqlite3_stmt* Engine::Prepare(const std::string& sql) {

@@ -40,6 +40,7 @@ class Engine {
   static int Authorize(void* self, int action, const char* a, const char* b, const char* db,
                        const char* trigger);
   void CreateSchema();
+  void ReadRootPages();
   void Load(const TableInfo& table);
   void Exec(const std::string& sql);
   std::set<std::string> TablesRead(const std::string& sql);
