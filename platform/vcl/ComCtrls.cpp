@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
@@ -418,9 +419,22 @@ class TTreeViewDelegate : public QStyledItemDelegate {
   TCustomTreeView* FTree;
 };
 
+// The selection covers the node's text only, never the lines and buttons before it.
+class TTreeViewStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ItemView_ShowDecorationSelected) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
 class TTreeViewWidget : public QTreeView {
  public:
   explicit TTreeViewWidget(TCustomTreeView* tree) : FTree(tree) {
+    auto* style = new TTreeViewStyle;
+    style->setParent(this);
+    setStyle(style);
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
