@@ -155,7 +155,7 @@ class TFormWidget : public QWidget {
     DispatchEvent([&] { FForm->WidgetResized(width(), height()); });
   }
   void moveEvent(QMoveEvent*) override {
-    DispatchEvent([&] { FForm->WidgetMoved(x(), y()); });
+    DispatchEvent([&] { FForm->WidgetMoved(geometry().x(), geometry().y()); });
   }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::WindowStateChange) DispatchEvent([&] { FForm->WidgetStateChanged(); });
@@ -197,7 +197,6 @@ int TCustomForm::FrameHeight() const {
 int TCustomForm::ClientWidth() const { return std::max(0, Width() - FrameWidth()); }
 int TCustomForm::ClientHeight() const { return std::max(0, Height() - FrameHeight()); }
 
-TFormWidget* TCustomForm::FormWidget() { return static_cast<TFormWidget*>(Widget()); }
 
 QWidget* TCustomForm::CreateWidget() { return new TFormWidget(this); }
 
@@ -212,8 +211,8 @@ void TCustomForm::UpdateWidgetBounds() {
   QWidget* w = Widget();
   if (w->isVisible() && FWindowState != wsNormal) return;
   FSyncingWidget = true;
-  w->move(Left(), Top());
-  w->resize(ClientWidth(), ClientHeight());
+  // The client area's place: with no window manager it is the window's own place.
+  w->setGeometry(Left(), Top(), ClientWidth(), ClientHeight());
   FSyncingWidget = false;
 }
 
@@ -563,7 +562,8 @@ void TApplication::Terminate() {
   for (TCustomForm* f : FModalForms)
     if (f->FModalLoop) f->FModalLoop->quit();
   if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit, not quit: quit asks the windows to close first, and a form's window refuses.
+    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -85,7 +85,7 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnDeactivate;
 
   // The form's window (its Qt top-level widget).
-  TFormWidget* FormWidget();
+  QWidget* FormWidget() { return Widget(); }
 
  protected:
   QWidget* CreateWidget() override;
@@ -208,6 +208,11 @@ class TApplication : public TComponent {
   void SetTitle(const AnsiString& title);
   // The executable's full path (GBK).
   const AnsiString& ExeName() const { return FExeName; }
+  // For tests that stand the program in another folder: the path and the title made from it.
+  void SetExeName(const AnsiString& path) {
+    FExeName = path;
+    FTitle = ApplicationTitleFromExeName(path);
+  }
   // The program icon from the bytes of an .ico, .png or .bmp file.
   void SetIconData(const unsigned char* data, size_t size);
 
