@@ -949,10 +949,6 @@ void TToolButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y
   TGraphicControl::MouseDown(button, shift, x, y);
 }
 
-void TToolButton::MouseMove(TShiftState shift, int x, int y) {
-  TGraphicControl::MouseMove(shift, x, y);
-}
-
 void TToolButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseUp(button, shift, x, y);
   if (button == mbLeft && FPressed) {

@@ -308,7 +308,6 @@ class TToolButton : public TGraphicControl {
   void Paint(QPainter& painter) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
   void TextChanged() override;
   void VisibleChanged() override;
 
