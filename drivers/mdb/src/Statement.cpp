@@ -237,6 +237,7 @@ SQLRETURN PutValue(Stmt* s, int col, SQLSMALLINT cType, SQLPOINTER buf, SQLLEN b
       if (ind) *ind = static_cast<SQLLEN>(rest.size());
       size_t room = c == SQL_C_CHAR ? (bufLen > 0 ? static_cast<size_t>(bufLen - 1) : 0) : static_cast<size_t>(bufLen);
       size_t n = c == SQL_C_CHAR ? Utf8Boundary(rest, room) : std::min(rest.size(), room);
+      if (n == 0 && room > 0) n = std::min(rest.size(), room);  // a buffer smaller than one character
       if (buf && bufLen > 0) {
         std::memcpy(buf, rest.data(), n);
         if (c == SQL_C_CHAR) static_cast<char*>(buf)[n] = '\0';
@@ -261,7 +262,7 @@ SQLRETURN PutValue(Stmt* s, int col, SQLSMALLINT cType, SQLPOINTER buf, SQLLEN b
       if (ind) *ind = static_cast<SQLLEN>(rest * 2);
       size_t room = bufLen >= 2 ? static_cast<size_t>(bufLen / 2 - 1) : 0;
       size_t n = std::min(rest, room);
-      if (n > 0 && n < rest && wide[from + n - 1] >= 0xD800 && wide[from + n - 1] <= 0xDBFF) --n;
+      if (n > 1 && n < rest && wide[from + n - 1] >= 0xD800 && wide[from + n - 1] <= 0xDBFF) --n;
       if (buf && bufLen >= 2) {
         std::memcpy(buf, wide.data() + from, n * 2);
         static_cast<SQLWCHAR*>(buf)[n] = 0;

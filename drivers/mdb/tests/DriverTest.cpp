@@ -129,7 +129,8 @@ TEST_P(ParameterValues, MatchOnlyTheirOwnRow) {
 INSTANTIATE_TEST_SUITE_P(Quotes, ParameterValues,
                          ::testing::Values("O'Brien", "a\"b", "x'; DELETE FROM T; --", "' OR '1'='1", "?", "%",
                                            "[TYPE]", "tab\there", "中文'引号\"", "back\\slash", "no such",
-                                           std::string("\xFF\xFE bytes")));
+                                           std::string("\xFF\xFE bytes")),
+                         [](const auto& info) { return "Value" + std::to_string(info.index); });
 
 TEST(Values, NullIsNotTheEmptyText) {
   mdbw::Database db;
@@ -170,6 +171,24 @@ TEST(Values, AMegabyteMemoComesWhole) {
       ASSERT_TRUE(rows[0][0]);
       EXPECT_EQ(rows[0][0]->size(), memo.size()) << "chunk " << chunk;
       EXPECT_TRUE(*rows[0][0] == memo) << "chunk " << chunk;
+    }
+  }
+}
+
+// SQLGetData in parts never loses a byte, even with buffers smaller than one character.
+TEST(Values, PartsOfAnyBufferSizeJoinToTheValue) {
+  const std::string value = "黄芪 Astragalus membranaceus（蒙古）";
+  mdbw::Database db;
+  db.tables = {{"T", {{"V", mdbw::ColumnType::Text, 100}}, {{value}}}};
+  std::string path = WriteDatabase("parts.mdb", db);
+  for (Api api : {Api::Wide, Api::Ansi}) {
+    // A buffer holds the terminator and at least one unit: 2 bytes for UTF-8, 4 for UTF-16.
+    for (size_t chunk : {api == Api::Wide ? size_t{4} : size_t{2}, size_t{5}, size_t{7}, size_t{64}}) {
+      OdbcClient c(api);
+      ASSERT_FALSE(c.Connect(FileConnection(path, "")));
+      Rows rows = c.Query("select V from T", {}, chunk);
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0][0], value) << "chunk " << chunk << (api == Api::Wide ? " wide" : " ansi");
     }
   }
 }

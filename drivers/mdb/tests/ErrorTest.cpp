@@ -20,6 +20,12 @@ struct StatementCase {
 
 class StatementErrors : public ::testing::TestWithParam<StatementCase> {};
 
+std::string StatementCaseName(const ::testing::TestParamInfo<StatementCase>& info) {
+  static const char* const names[] = {"NoTable",    "NoColumn", "NoColumnInWhere", "Syntax", "Unfinished",
+                                      "Delete",     "SecondStatement", "Attach", "Empty"};
+  return info.index < std::size(names) ? names[info.index] : "Case" + std::to_string(info.index);
+}
+
 TEST_P(StatementErrors, ReportStateAndText) {
   const StatementCase& c = GetParam();
   for (Api api : {Api::Wide, Api::Ansi}) {
@@ -45,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StatementCase{"delete from RK_XYYJC_TYPE", "42000", "read-only"},
                       StatementCase{"select 1; delete from RK_XYYJC_TYPE", "42000", "after the end"},
                       StatementCase{"attach database 'x.db' as x", "42000", "read-only"},
-                      StatementCase{"", "42000", "empty"}));
+                      StatementCase{"", "42000", "empty"}),
+    StatementCaseName);
 
 struct ConnectCase {
   const char* name;

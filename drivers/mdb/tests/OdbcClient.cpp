@@ -98,6 +98,7 @@ Cell ReadColumn(SQLHSTMT st, SQLUSMALLINT col, Api api, size_t chunk, SQLRETURN&
   std::u16string wide;
   std::string narrow;
   bool isNull = false;
+  size_t parts = 0;
   for (;;) {
     SQLLEN ind = 0;
     SQLRETURN rc = SQLGetData(st, col, api == Api::Wide ? SQL_C_WCHAR : SQL_C_CHAR, buf.data(),
@@ -117,6 +118,10 @@ Cell ReadColumn(SQLHSTMT st, SQLUSMALLINT col, Api api, size_t chunk, SQLRETURN&
       narrow += std::string(buf.data());
     }
     if (rc == SQL_SUCCESS) break;
+    if (++parts > (1u << 24)) {  // no progress: stop instead of looping for ever
+      rcOut = SQL_ERROR;
+      return std::nullopt;
+    }
   }
   rcOut = SQL_SUCCESS;
   if (isNull) return std::nullopt;

@@ -52,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // 丞 (D8A9, cheng), and the last of level 1, 座 (D7F9, zuo), before the first of level 2.
                       OrderCase{2052, "亍", "丞", -1}, OrderCase{2052, "座", "亍", -1},
                       OrderCase{2052, "阿", "亍", -1},
-                      OrderCase{2052, "Herba", "HERBA", 0}, OrderCase{2052, "Z", "阿", -1}));
+                      OrderCase{2052, "Herba", "HERBA", 0}, OrderCase{2052, "Z", "阿", -1}),
+    [](const auto& info) {
+      return (info.param.sortOrder == 1033 ? "General" : "ChinesePrc") + std::to_string(info.index);
+    });
 
 }  // namespace
 }  // namespace mdbodbc
