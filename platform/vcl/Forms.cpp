@@ -9,6 +9,8 @@
 #include <fstream>
 #include <typeinfo>
 
+#include <QPointer>
+#include <QWindow>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 
 #include "vcl/StdCtrls.h"
@@ -162,6 +165,11 @@ class TFormWidget : public QWidget {
     QWidget::changeEvent(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
+    // Alt+F4 is the frame's close command (no window manager may be there to send it).
+    if (e->key() == Qt::Key_F4 && (e->modifiers() & Qt::AltModifier)) {
+      DispatchEvent([&] { FForm->FrameClose(); });
+      return;
+    }
     bool handled = false;
     DispatchEvent([&] { handled = FForm->DialogKey(e->key()); });
     if (!handled) QWidget::keyPressEvent(e);
@@ -218,6 +226,12 @@ void TCustomForm::UpdateWidgetBounds() {
 
 void TCustomForm::WidgetMoved(int x, int y) {
   if (FSyncingWidget || FWindowState != wsNormal) return;
+  // A platform that reports the frame's place for the client place we gave (the offscreen one does, at
+  // the first showing) has not moved the window.
+  if (QWindow* handle = Widget()->windowHandle()) {
+    QMargins m = handle->frameMargins();
+    if (x == Left() - m.left() && y == Top() - m.top()) return;
+  }
   FSyncingWidget = true;
   SetBounds(x, y, Width(), Height());
   FSyncingWidget = false;
@@ -447,6 +461,13 @@ TModalResult TCustomForm::ShowModal() {
   QWidget* previous = QApplication::activeWindow();
   QWidget* w = Widget();
   w->setWindowModality(Qt::ApplicationModal);
+  // The other windows take no input while this one is open.
+  std::vector<QPointer<QWidget>> disabled;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top != w && top->isVisible() && top->isEnabled() && dynamic_cast<TCustomForm*>(TControl::FromWidget(top))) {
+      top->setEnabled(false);
+      disabled.emplace_back(top);
+    }
   FFormState |= fsModal;
   Application->FModalForms.push_back(this);
   FModalResult = mrNone;
@@ -459,6 +480,8 @@ TModalResult TCustomForm::ShowModal() {
     FFormState &= ~static_cast<unsigned>(fsModal);
     Hide();
     w->setWindowModality(Qt::NonModal);
+    for (auto& top : disabled)
+      if (top) top->setEnabled(true);
     if (previous) previous->activateWindow();
   };
   try {
@@ -508,6 +531,24 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
 
 // ---- TApplication ----
 
+// Alt+F4 is the frame's close command of the window that has the key.
+class TAppEventFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F4 || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) != Qt::AltModifier)
+      return false;
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr || !widget->isWindow()) widget = widget ? widget->window() : nullptr;
+    auto* form = widget ? dynamic_cast<TCustomForm*>(TControl::FromWidget(widget)) : nullptr;
+    if (form == nullptr || form->FormWidget() != widget || !widget->isEnabled()) return false;
+    DispatchEvent([&] { form->FrameClose(); });
+    return true;
+  }
+};
+
 namespace {
 
 AnsiString ReadExeName() {
@@ -526,14 +567,20 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
 
 TApplication::~TApplication() { DestroyComponents(); }
 
+// The program's icon resource, when the executable embeds one (vcl_embed ... MAINICON).
+extern const unsigned char MAINICON[] __attribute__((weak));
+extern const size_t MAINICON_size __attribute__((weak));
+
 void TApplication::Initialize() {
   EnsureQtApplication();
+  if (MAINICON && &MAINICON_size) SetIconData(MAINICON, MAINICON_size);
   auto* app = static_cast<QApplication*>(QCoreApplication::instance());
   app->setQuitOnLastWindowClosed(false);
   app->setApplicationName(ToQString(FTitle));
   static bool connected = false;
   if (!connected) {
     connected = true;
+    app->installEventFilter(new TAppEventFilter(app));
     QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget* now) {
       auto* from = dynamic_cast<TWinControl*>(TControl::FromWidget(old));
       auto* to = dynamic_cast<TWinControl*>(TControl::FromWidget(now));

@@ -114,6 +114,7 @@ class TCustomForm : public TWinControl {
   friend class TApplication;
   friend class TFormWidget;
   friend class TWinControl;
+  friend class TAppEventFilter;
   void ApplyWindowFlags();
   void ApplyPosition();
   void FocusFirstControl();

@@ -124,6 +124,7 @@ TEST(FormShow, FirstShowingFocusesTheFirstTabStop) {
 TEST(FormModal, CloseGivesCancel) {
   TForm main(nullptr);
   main.Show();
+  bool mainEnabled = true;
   struct Case {
     const char* how;
     std::function<void(TForm&)> close;
@@ -131,6 +132,7 @@ TEST(FormModal, CloseGivesCancel) {
   } cases[] = {
       {"Close()", [](TForm& f) { f.Close(); }, mrCancel},
       {"frame", [](TForm& f) { f.FormWidget()->close(); }, mrCancel},
+      {"Alt+F4", [](TForm& f) { QTest::keyClick(f.FormWidget(), Qt::Key_F4, Qt::AltModifier); }, mrCancel},
       {"ModalResult", [](TForm& f) { f.SetModalResult(mrOk); }, mrOk},
   };
   for (const Case& c : cases) {
@@ -141,11 +143,14 @@ TEST(FormModal, CloseGivesCancel) {
     Later([&] {
       blocked = QApplication::activeModalWidget() == box.FormWidget();
       level = Application->ModalLevel();
+      mainEnabled = main.FormWidget()->isEnabled();
       c.close(box);
     });
     EXPECT_EQ(box.ShowModal(), c.result) << c.how;
     EXPECT_TRUE(blocked) << c.how;
     EXPECT_EQ(level, 1) << c.how;
+    EXPECT_FALSE(mainEnabled) << c.how;
+    EXPECT_TRUE(main.FormWidget()->isEnabled()) << c.how;
     EXPECT_EQ(Application->ModalLevel(), 0);
     EXPECT_FALSE(box.Visible());
     EXPECT_FALSE(box.FormWidget()->isVisible());
