@@ -82,6 +82,27 @@ TEST(FormSize, OuterAndClientSizes) {
   EXPECT_EQ(form.Height(), 546);
 }
 
+TEST(FormSize, SingleBorderKeepsItsSizeButMaximises) {
+  struct Case {
+    TBorderStyle style;
+    QSize afterDrag;
+  } cases[] = {{bsSingle, QSize(741, 512)}, {bsSizeable, QSize(600, 400)}};
+  for (const Case& c : cases) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 749, 546);
+    form.SetBorderStyle(c.style);
+    form.Show();
+    form.FormWidget()->resize(600, 400);  // what a drag of the border does
+    EXPECT_EQ(form.FormWidget()->size(), c.afterDrag);
+    EXPECT_EQ(form.ClientWidth(), c.afterDrag.width());
+    EXPECT_EQ(form.Width(), c.afterDrag.width() + 8);
+    form.FormWidget()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    EXPECT_EQ(form.ClientWidth(), form.FormWidget()->width());
+  }
+}
+
 TEST(FormShow, OnShowRunsBeforeThePlaceAndTheShowing) {
   TForm main(nullptr), box(nullptr);
   main.SetBounds(247, 121, 749, 546);
@@ -300,6 +321,23 @@ TEST(ApplicationCreateForm, ReferenceIsSetBeforeTheDefinitionIsRead) {
   Application->CreateForm(reference);
   EXPECT_TRUE(setDuringCreate);
   EXPECT_EQ(Application->MainForm(), reference);
+}
+
+TEST(ApplicationCreateForm, AnErrorInOnCreateIsShownAndTheFormIsMade) {
+  BoxLog boxes;
+  class TFailing : public TForm {
+   public:
+    using TForm::TForm;
+    void FormCreate(TObject*) { throw Exception("No data"); }
+
+   protected:
+    const char* FormDefinition() const override { return "object Failing: TFailing\n OnCreate = FormCreate\nend"; }
+    void DeclareMethods(TMethodTable& t) override { t.Add("FormCreate", &TFailing::FormCreate); }
+  };
+  TFailing* form = nullptr;
+  Application->CreateForm(form);
+  EXPECT_NE(form, nullptr);
+  EXPECT_EQ(boxes.Text(), Application->Title() + "\x1FNo data.\x1E");
 }
 
 TEST(RunProgram, AnErrorAtStartUpShowsTheBoxAndEndsWithOne) {
