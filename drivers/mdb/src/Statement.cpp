@@ -284,7 +284,7 @@ SQLRETURN PutValue(Stmt* s, int col, SQLSMALLINT cType, SQLPOINTER buf, SQLLEN b
   double d = 0;
   bool integer = c != SQL_C_DOUBLE && c != SQL_C_FLOAT;
   if (!ParseNumber(text, integer, i, d))
-    throw OdbcError("22018", "Invalid character value for cast specification");
+    throw OdbcError("22018", "Invalid character value: the text is not a number");
   finished = true;
   switch (c) {
     case SQL_C_SLONG:
