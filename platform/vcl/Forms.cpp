@@ -31,8 +31,11 @@ void DispatchEvent(const std::function<void()>& code) {
   try {
     code();
   } catch (...) {
-    if (Application)
-      Application->HandleException(nullptr);
+    // Nothing may leave through Qt; an error of the handler of errors itself is dropped.
+    try {
+      if (Application) Application->HandleException(nullptr);
+    } catch (...) {
+    }
   }
 }
 
