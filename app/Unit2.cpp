@@ -32,7 +32,7 @@ void TForm2::BitBtn1Click(TObject* Sender) {
 void TForm2::FormCreate(TObject* Sender) {
   (void)Sender;
   SetBorderStyle(bsSingle);
-  SetBorderIcons(TBorderIcons() << biSystemMenu);
+  SetBorderIcons(biSystemMenu);
   SetWindowState(wsNormal);
   SetPosition(poMainFormCenter);
   SetBorderStyle(bsSingle);

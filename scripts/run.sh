@@ -8,7 +8,7 @@ BUILD_DIR=$build bash "$root/scripts/build.sh"
 bash "$root/scripts/register-driver.sh" "$build/lib/libherbmdbodbc.so"
 # The password setting: the sample database's password, unless the user has set one.
 setting="${XDG_CONFIG_HOME:-$HOME/.config}/herbref/database-password"
-sample_pwd=$("$build/bin/mdbwrite" --print-password "$root/tools/sample/herbs.txt")
+sample_pwd=$("$build/tools/mdbwriter/mdbwrite" --print-password "$root/tools/sample/herbs.txt")
 if [ ! -s "$setting" ]; then
   mkdir -p "$(dirname "$setting")"
   (umask 077 && printf '%s\n' "$sample_pwd" > "$setting")

@@ -1,0 +1,298 @@
+// The main window on real fixture databases: start-up, registration, tree and details.
+#include <QKeyEvent>
+
+#include "AppFixture.h"
+#include "vcl/SysUtils.h"
+
+namespace {
+
+const std::vector<mdbw::Table> SmallHerbs() {
+  return {CategoryTable({"解表药", "清热药", "补虚药"}),
+          ContentTable({Herb("解表药", "麻黄", {"发散风寒药", "Herba Ephedrae", "龙沙", "麻黄科植物草麻黄的草质茎。",
+                                                "草本状灌木，", "高20～40厘米。", "生于干燥荒地。", "秋季采割。",
+                                                "含麻黄碱。", "辛、微苦，温。", "发汗散寒，宣肺平喘。", "孕妇慎用。"}),
+                        Herb("解表药", "桂枝"), Herb("清热药", "石膏"), Herb("清热药", "知母"),
+                        Herb("补虚药", "人参")})};
+}
+
+}  // namespace
+
+TEST_F(AppTest, NormalStartShowsTheFilledWindow) {
+  WriteDatabase(SmallHerbs());
+  Start();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Form1->Caption(), G("栖禾软件--岫云药鉴大全V3.0.3"));
+  EXPECT_EQ(Form1->Memo1->Text(), "");
+  EXPECT_EQ(Form1->Left(), 247);
+  EXPECT_EQ(Form1->Top(), 121);
+  EXPECT_EQ(Form1->Width(), 749);
+  EXPECT_EQ(Form1->Height(), 546);
+  EXPECT_EQ(Form1->ClientWidth(), 741);
+  EXPECT_EQ(Form1->ClientHeight(), 512);
+  EXPECT_EQ(Form1->BorderStyle(), bsSingle);
+  EXPECT_EQ(Form1->Position(), poDesigned);  // the centring rule has placed it and is spent
+
+  struct Place { TControl* control; int left, top, width, height; };
+  for (const Place& p : {Place{Form1->ToolBar1, 0, 0, 741, 38}, Place{Form1->Panel1, 0, 38, 741, 455},
+                         Place{Form1->RzSplitter1, 2, 2, 737, 451}, Place{Form1->TreeView1, 0, 0, 204, 451},
+                         Place{Form1->Memo1, 0, 0, 529, 451}, Place{Form1->StatusBar1, 0, 493, 741, 19}}) {
+    SCOPED_TRACE(p.control->Name());
+    EXPECT_EQ(p.control->Left(), p.left);
+    EXPECT_EQ(p.control->Top(), p.top);
+    EXPECT_EQ(p.control->Width(), p.width);
+    EXPECT_EQ(p.control->Height(), p.height);
+  }
+  for (TControl* hidden : std::initializer_list<TControl*>{Form1->ToolButton4, Form1->ToolButton6, Form1->Edit1,
+                                                          Form1->Edit2})
+    EXPECT_FALSE(hidden->Visible()) << hidden->Name();
+  EXPECT_TRUE(Form1->TreeView1->Visible());
+  EXPECT_EQ(Form1->ToolButton1->Caption(), G("查询"));
+  EXPECT_EQ(Form1->ToolButton2->Caption(), G("维护"));
+  EXPECT_EQ(Form1->ToolButton3->Caption(), G("    关于    "));
+  EXPECT_EQ(Form1->ToolButton5->Caption(), G("退出"));
+  EXPECT_EQ(Form1->ActiveControl(), Form1->TreeView1);
+}
+
+TEST_F(AppTest, MaximisedWindowKeepsTheTreePaneWidth) {
+  WriteDatabase(SmallHerbs());
+  Start();
+  Form1->SetWindowState(wsMaximized);
+  QApplication::processEvents();
+  EXPECT_GT(Form1->Width(), 749);
+  EXPECT_EQ(Form1->TreeView1->Width(), 204);
+  EXPECT_EQ(Form1->Memo1->Width(), Form1->RzSplitter1->Width() - 208);
+}
+
+TEST_F(AppTest, UnreachableDatabaseShowsTheErrorFirstAndNoTree) {
+  Start();  // no database file beside the executable
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first, "herbref");
+  EXPECT_FALSE(boxes[0].second.empty());
+  EXPECT_EQ(Form1->Caption(), G("栖禾软件--岫云药鉴大全"));
+  EXPECT_EQ(Form1->Memo1->Text(), "");
+  EXPECT_FALSE(Form1->TreeView1->Visible());
+  EXPECT_TRUE(Form1->Visible());
+}
+
+TEST_F(AppTest, WrongPasswordEndsInTheDriversErrorAtTheFirstQuery) {
+  WriteDatabase(SmallHerbs());
+  SetPassword("999-99999999");
+  Start();
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].second.find("assword"), std::string::npos) << boxes[0].second;
+  EXPECT_EQ(boxes[0].second.find("999-99999999"), std::string::npos) << "the password is never shown";
+  EXPECT_FALSE(Form1->TreeView1->Visible());
+}
+
+// ---- data source registration ----
+
+struct RegistrationCase {
+  const char* exe;        // UTF-8
+  const char* dbq;        // expected, UTF-8
+  const char* defaultDir;
+};
+
+class RegistrationTest : public AppTest, public ::testing::WithParamInterface<RegistrationCase> {};
+
+TEST_P(RegistrationTest, AttributesFollowTheExecutablesFolder) {
+  const RegistrationCase& c = GetParam();
+  Application->SetExeName(G(c.exe));
+  Application->CreateForm(Form1);
+  Form1->ToolButton6Click(Form1->ToolButton6);
+  std::string ini = sandbox_.ReadUserIni();
+  EXPECT_NE(ini.find("[VAVEDAR]"), std::string::npos) << ini;
+  for (std::string line : {std::string("DBQ=") + c.dbq, std::string("DefaultDir=") + c.defaultDir,
+                           std::string("FIL=MS Access"), std::string("MaxBufferSize=2048"),
+                           std::string("PageTimeout=5"), std::string("Description=栖禾岫云药鉴系统"),
+                           std::string("PWD=") + kPassword})
+    EXPECT_NE(ini.find(line + "\n"), std::string::npos) << line << "\n" << ini;
+  EXPECT_EQ(Form1->ADOConnection1->ConnectionString(),
+            "Provider=MSDASQL.1;Persist Security Info=False;Data Source=VAVEDAR");
+  EXPECT_EQ(std::filesystem::status(sandbox_.UserIni()).permissions() &
+                (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RegistrationTest,
+    ::testing::Values(RegistrationCase{"/opt/herb/herbref", "/opt/herb/QH_XYYJC.mdb", "/opt/herb"},
+                      RegistrationCase{"/herbref", "/QH_XYYJC.mdb", "/"},
+                      RegistrationCase{"/srv/药鉴 大全/herbref", "/srv/药鉴 大全/QH_XYYJC.mdb", "/srv/药鉴 大全"}));
+
+TEST_F(AppTest, SecondStartRegistersTheSameDataSource) {
+  Application->CreateForm(Form1);
+  Form1->ToolButton6Click(Form1->ToolButton6);
+  std::string first = sandbox_.ReadUserIni();
+  Form1->ToolButton6Click(Form1->ToolButton6);
+  EXPECT_EQ(sandbox_.ReadUserIni(), first);
+}
+
+TEST_F(AppTest, FailedRegistrationDoesNotStopTheStart) {
+  WriteDatabase(SmallHerbs());
+  std::ofstream(sandbox_.SystemIni(), std::ios::trunc) << "[ODBC]\n";  // the driver is unknown now
+  Start();
+  EXPECT_TRUE(Form1->Visible());
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);  // the error comes from the category query
+  EXPECT_EQ(Form1->Caption(), G("栖禾软件--岫云药鉴大全"));
+  EXPECT_FALSE(Form1->TreeView1->Visible());
+}
+
+// ---- category tree ----
+
+struct TreeCase {
+  const char* name;
+  std::vector<mdbw::Table> tables;
+  std::vector<std::string> lines;  // expected tree, a tab per level
+};
+
+class TreeTest : public AppTest, public ::testing::WithParamInterface<TreeCase> {};
+
+TEST_P(TreeTest, TreeHoldsTheCategoriesAndTheirHerbs) {
+  WriteDatabase(GetParam().tables);
+  Start();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Form1->TreeView1->Visible());
+  EXPECT_EQ(TreeLines(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Databases, TreeTest,
+    ::testing::Values(
+        TreeCase{"EmptyCategoryTable", {CategoryTable({}), ContentTable({Herb("解表药", "麻黄")})}, {}},
+        TreeCase{"ChineseOrderAndCategoryWithoutHerbs",
+                 {CategoryTable({"清热药", "补虚药", "解表药", "安神药"}),
+                  ContentTable({Herb("清热药", "知母"), Herb("解表药", "麻黄"), Herb("清热药", "石膏"),
+                                Herb("补虚药", "人参"), Herb("别的", "孤儿")})},
+                 {"安神药", "补虚药", "\t人参", "解表药", "\t麻黄", "清热药", "\t石膏", "\t知母"}},
+        TreeCase{"SameCategoryTwiceAndDuplicateHerbs",
+                 {CategoryTable({"解表药", "解表药"}),
+                  ContentTable({Herb("解表药", "麻黄"), Herb("解表药", "麻黄")})},
+                 {"解表药", "\t麻黄", "\t麻黄", "解表药", "\t麻黄", "\t麻黄"}},
+        TreeCase{"ValuesAreTrimmed",
+                 {CategoryTable({" 解表药\t\r\n", std::nullopt}),
+                  ContentTable({Herb("解表药", "  麻 黄\r\n"), Herb("", std::nullopt)})},
+                 {"", "\t", "解表药", "\t麻 黄"}},
+        TreeCase{"LineBreakInsideMakesANewRoot",
+                 {CategoryTable({"解表药"}), ContentTable({Herb("解表药", "麻黄\r\n桂枝"), Herb("解表药", "紫苏")})},
+                 {"解表药", "\t麻黄", "桂枝", "\t紫苏"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppTest, LevelErrorLeavesTheTreeHidden) {
+  WriteDatabase({CategoryTable({"解表药\n\t\t深"}), ContentTable({})});
+  Start();
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "Invalid level (2) for item \"深\"");  // no "." after a quote
+  EXPECT_FALSE(Form1->TreeView1->Visible());
+  EXPECT_EQ(Form1->Caption(), G("栖禾软件--岫云药鉴大全"));
+}
+
+TEST_F(AppTest, NodeImagesFollowChildrenAndExpansion) {
+  WriteDatabase({CategoryTable({"解表药", "安神药"}), ContentTable({Herb("解表药", "麻黄")})});
+  Start();
+  TTreeNode* withHerbs = FindNode("解表药", 0);
+  TTreeNode* empty = FindNode("安神药", 0);
+  TTreeNode* herb = FindNode("麻黄", 1);
+  ASSERT_TRUE(withHerbs && empty && herb);
+  auto image = [](TTreeNode* n) {
+    Form1->TreeView1GetImageIndex(Form1->TreeView1, n);
+    return n->ImageIndex();
+  };
+  EXPECT_EQ(image(withHerbs), 0);
+  withHerbs->Expand(false);
+  EXPECT_EQ(image(withHerbs), 1);
+  withHerbs->Collapse(false);
+  EXPECT_EQ(image(withHerbs), 0);
+  EXPECT_EQ(image(empty), 2);
+  EXPECT_EQ(image(herb), 2);
+  EXPECT_EQ(herb->SelectedIndex(), 0);
+}
+
+// ---- herb details ----
+
+TEST_F(AppTest, ClickOnAHerbShowsItsFullRecord) {
+  WriteDatabase(SmallHerbs());
+  Start();
+  ClickNode(FindNode("麻黄", 1));
+  const std::string expected =
+      "【药物名称】：麻黄\r\n\r\n【类    别】：发散风寒药\r\n\r\n【英文名称】：Herba Ephedrae\r\n\r\n"
+      "【别    名】：龙沙\r\n\r\n【来    源】：麻黄科植物草麻黄的草质茎。\r\n\r\n"
+      "【植物形态】：草本状灌木，高20～40厘米。\r\n\r\n【生 长 地】：生于干燥荒地。\r\n\r\n"
+      "【采    制】：秋季采割。\r\n\r\n【化学成分】：含麻黄碱。\r\n\r\n【性    味】：辛、微苦，温。\r\n\r\n"
+      "【功能主治】：发汗散寒，宣肺平喘。\r\n\r\n【附    注】：孕妇慎用。";
+  EXPECT_EQ(Form1->Memo1->Text(), G(expected));
+  EXPECT_EQ(Form1->Edit1->Text(), G("解表药"));
+  EXPECT_EQ(Form1->Edit2->Text(), G("麻黄"));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// The twelve labels with empty values.
+std::string EmptyDetails() {
+  return "【药物名称】：\r\n\r\n【类    别】：\r\n\r\n【英文名称】：\r\n\r\n【别    名】：\r\n\r\n【来    源】：\r\n\r\n"
+         "【植物形态】：\r\n\r\n【生 长 地】：\r\n\r\n【采    制】：\r\n\r\n【化学成分】：\r\n\r\n【性    味】：\r\n\r\n"
+         "【功能主治】：\r\n\r\n【附    注】：";
+}
+
+TEST_F(AppTest, ClicksThatShowNothingKeepThePane) {
+  WriteDatabase({CategoryTable({"解表药", "Herbs"}),
+                 ContentTable({Herb("解表药", "麻黄", {"发散风寒药"}), Herb("解表药", "解表药", {"同名"}),
+                               Herb("Herbs", "herbs", {"case"})})});
+  Start();
+  ClickNode(FindNode("麻黄", 1));
+  AnsiString shown = Form1->Memo1->Text();
+  ASSERT_NE(shown.find(G("发散风寒药")), AnsiString::npos);
+
+  ClickNode(FindNode("解表药", 0));  // a category
+  EXPECT_EQ(Form1->Memo1->Text(), shown);
+  EXPECT_EQ(Form1->Edit1->Text(), G("解表药"));
+  EXPECT_EQ(Form1->Edit2->Text(), G("解表药"));
+
+  ClickNode(FindNode("解表药", 1));  // a herb named as its category
+  EXPECT_EQ(Form1->Memo1->Text(), shown);
+
+  ClickNode(FindNode("herbs", 1));  // differs only in case: shown
+  EXPECT_NE(Form1->Memo1->Text().find("case"), AnsiString::npos);
+}
+
+TEST_F(AppTest, HerbWithoutMatchingRecordShowsTheLabelsAlone) {
+  // The stored name has a trailing blank: the tree shows it trimmed and the details query finds no row.
+  WriteDatabase({CategoryTable({"解表药"}), ContentTable({Herb("解表药", "麻黄 ", {"发散风寒药"})})});
+  Start();
+  ClickNode(FindNode("麻黄", 1));
+  EXPECT_EQ(Form1->Memo1->Text(), G(EmptyDetails()));
+}
+
+TEST_F(AppTest, MissingColumnShowsTheFieldErrorAndKeepsThePane) {
+  std::vector<std::string> columns = ContentColumns();
+  columns.pop_back();  // no 附注
+  auto herb = [](const char* name) {
+    auto row = Herb("解表药", name);
+    row.pop_back();
+    return row;
+  };
+  WriteDatabase({CategoryTable({"解表药"}), ContentTable({herb("麻黄"), herb("桂枝")}, columns)});
+  Start();
+  ClickNode(FindNode("麻黄", 1));
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "Field '附注' not found.");
+  EXPECT_EQ(Form1->Memo1->Text(), "");
+  EXPECT_EQ(Form1->Edit2->Text(), G("麻黄"));
+}
+
+TEST_F(AppTest, ArrowKeysDoNotChangeThePane) {
+  WriteDatabase(SmallHerbs());
+  Start();
+  ClickNode(FindNode("麻黄", 1));
+  AnsiString shown = Form1->Memo1->Text();
+  TTreeNode* before = Form1->TreeView1->Selected();
+  QWidget* w = Form1->TreeView1->Widget();
+  w->setFocus();
+  QTest::keyClick(w, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_NE(Form1->TreeView1->Selected(), before);
+  EXPECT_EQ(Form1->Memo1->Text(), shown);
+}
