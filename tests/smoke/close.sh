@@ -13,8 +13,7 @@ herb_xvfb
 pid=$!
 win=$(herb_wait_window 'V3\.0\.3') || { echo "main window did not appear" >&2; kill "$pid"; exit 1; }
 sleep 0.5
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" alt+F4 2>/dev/null || true  # the window is gone before the key is released
-rc=$(herb_wait_exit "$pid") || { echo "program did not end after Alt+F4" >&2; exit 1; }
-echo "exit code $rc"
-[ "$rc" -eq 0 ]
+# The window is gone before the key is released, so xdotool's own result does not count.
+herb_until_exit "$pid" xdotool key --window "$win" alt+F4 || { echo "program did not end after Alt+F4" >&2; exit 1; }
+echo "exit code $HERB_RC"
+[ "$HERB_RC" -eq 0 ]

@@ -21,7 +21,6 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 # The Exit button is the fourth tool button: left 205, 73 wide, 36 high, in the client area.
 xdotool mousemove $((X + 205 + 36)) $((Y + 18))
 sleep 0.3
-xdotool click 1
-rc=$(herb_wait_exit "$pid") || { echo "program did not end after the Exit click" >&2; exit 1; }
-echo "exit code $rc; screenshot $shot"
-[ "$rc" -eq 0 ]
+herb_until_exit "$pid" xdotool click 1 || { echo "program did not end after the Exit click" >&2; exit 1; }
+echo "exit code $HERB_RC; screenshot $shot"
+[ "$HERB_RC" -eq 0 ]

@@ -24,17 +24,22 @@ herb_wait_window() {
   return 1
 }
 
-# Waits up to 10 s for a process to end; prints its exit code, or fails when it does not end.
-herb_wait_exit() {
+# Repeats an input command until the process (a child of this shell) ends: an input that arrives before
+# the window takes input is lost. Sets HERB_RC to the exit code. Usage: herb_until_exit PID COMMAND...
+herb_until_exit() {
   local pid=$1 rc=0
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+  shift
+  for _ in $(seq 20); do
+    "$@" 2>/dev/null || true
+    for _ in $(seq 10); do
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
   done
   if kill -0 "$pid" 2>/dev/null; then
     kill "$pid"
     return 1
   fi
   wait "$pid" || rc=$?
-  echo "$rc"
+  HERB_RC=$rc
 }
