@@ -8,14 +8,8 @@ build=${BUILD_DIR:-$root/build}
 out=${1:-$build/screenshot-herb.png}
 . "$root/tests/smoke/sandbox.sh"
 . "$root/tests/smoke/xvfb.sh"
-herb_sandbox "$build/lib/libherbmdbodbc.so" \
+herb_session "$build/bin/herbref" "$build/lib/libherbmdbodbc.so" \
   "$("$build/tools/mdbwriter/mdbwrite" --print-password "$root/tools/sample/herbs.txt")"
-trap 'kill $pid 2>/dev/null || true; kill $HERB_XVFB_PID 2>/dev/null || true; rm -rf "$HERB_SANDBOX"' EXIT
-herb_xvfb
-"$build/bin/herbref" &
-pid=$!
-win=$(herb_wait_window 'V3\.0\.3') || { echo "main window did not appear" >&2; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$win")"
 sleep 0.5
 # Tree rows are 18 pixels high from the top of the tree pane (client y 40); the expand button of a
 # root stands at x 12, its text at x 50.

@@ -6,14 +6,9 @@ exe=$1 driver=$2 mdbwrite=$3 sample=$4
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sandbox.sh"
 . "$here/xvfb.sh"
-herb_sandbox "$driver" "$("$mdbwrite" --print-password "$sample")"
-trap 'kill $HERB_XVFB_PID 2>/dev/null || true; rm -rf "$HERB_SANDBOX"' EXIT
-herb_xvfb
-"$exe" &
-pid=$!
-win=$(herb_wait_window 'V3\.0\.3') || { echo "main window did not appear" >&2; kill "$pid"; exit 1; }
+herb_session "$exe" "$driver" "$("$mdbwrite" --print-password "$sample")"
 sleep 0.5
 # The window is gone before the key is released, so xdotool's own result does not count.
-herb_until_exit "$pid" xdotool key --window "$win" alt+F4 || { echo "program did not end after Alt+F4" >&2; exit 1; }
+herb_until_exit "$HERB_PID" xdotool key --window "$HERB_WIN" alt+F4 || { echo "program did not end after Alt+F4" >&2; exit 1; }
 echo "exit code $HERB_RC"
 [ "$HERB_RC" -eq 0 ]

@@ -7,20 +7,12 @@ exe=$1 driver=$2 mdbwrite=$3 sample=$4 shot=$5
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sandbox.sh"
 . "$here/xvfb.sh"
-herb_sandbox "$driver" "$("$mdbwrite" --print-password "$sample")"
-trap 'kill $HERB_XVFB_PID 2>/dev/null || true; rm -rf "$HERB_SANDBOX"' EXIT
-herb_xvfb
-
-"$exe" &
-pid=$!
-# The caption carries the version once the show sequence has run.
-win=$(herb_wait_window 'V3\.0\.3') || { echo "main window did not appear" >&2; kill "$pid"; exit 1; }
+herb_session "$exe" "$driver" "$("$mdbwrite" --print-password "$sample")"
 sleep 1
 import -window root "$shot"
-eval "$(xdotool getwindowgeometry --shell "$win")"
 # The Exit button is the fourth tool button: left 205, 73 wide, 36 high, in the client area.
 xdotool mousemove $((X + 205 + 36)) $((Y + 18))
 sleep 0.3
-herb_until_exit "$pid" xdotool click 1 || { echo "program did not end after the Exit click" >&2; exit 1; }
+herb_until_exit "$HERB_PID" xdotool click 1 || { echo "program did not end after the Exit click" >&2; exit 1; }
 echo "exit code $HERB_RC; screenshot $shot"
 [ "$HERB_RC" -eq 0 ]
