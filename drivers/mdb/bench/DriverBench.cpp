@@ -8,26 +8,24 @@
 #include <sqlext.h>
 
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <mdbtools.h>  // after the C++ headers: it includes glib inside extern "C"
 
-#include "MdbWriter.h"
+#include "LargeDatabase.h"
 #include "OdbcSandbox.h"
 #include "win/CodePage.h"
 
 namespace {
 
-constexpr int kCategories = 400;
-constexpr int kHerbsPerCategory = 50;
+constexpr const char* kPassword = "135-79086420";
+using largedb::kCategories;
+using largedb::kHerbsPerCategory;
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) {
@@ -44,65 +42,6 @@ long StatusKb(const char* key) {
 void Report(const char* step, double ms) {
   std::printf("%-34s %10.1f ms   peak %7.1f MB   now %7.1f MB\n", step, ms, StatusKb("VmHWM") / 1024.0,
               StatusKb("VmRSS") / 1024.0);
-}
-
-// The common characters of GB2312 (level 1), as UTF-8.
-std::vector<std::string> CommonHan() {
-  std::vector<std::string> out;
-  for (int hi = 0xB0; hi <= 0xD7; ++hi)
-    for (int lo = 0xA1; lo <= 0xFE; ++lo) {
-      if (hi == 0xD7 && lo > 0xF9) break;
-      char gb[2] = {static_cast<char>(hi), static_cast<char>(lo)};
-      out.push_back(win::AnsiToUtf8(std::string_view(gb, 2)));
-    }
-  return out;
-}
-
-struct Gen {
-  std::mt19937 rng{20240601};
-  std::vector<std::string> han = CommonHan();
-  std::string Han(int minChars, int maxChars) {
-    std::uniform_int_distribution<int> n(minChars, maxChars), c(0, static_cast<int>(han.size()) - 1);
-    std::string s;
-    for (int i = n(rng); i > 0; --i) s += han[static_cast<size_t>(c(rng))];
-    return s;
-  }
-  std::string Latin(int chars) {
-    std::uniform_int_distribution<int> c(0, 25);
-    std::string s;
-    for (int i = 0; i < chars; ++i) s.push_back(static_cast<char>((i % 7 == 6 ? ' ' : 'a' + c(rng))));
-    return s;
-  }
-};
-
-mdbw::Database MakeDatabase(std::vector<std::string>& categories, std::vector<std::string>& herbs) {
-  Gen g;
-  mdbw::Database db;
-  db.password = "135-79086420";
-  mdbw::Table types{"RK_XYYJC_TYPE", {{"TYPE", mdbw::ColumnType::Text, 50}}, {}};
-  mdbw::Table content;
-  content.name = "RK_XYYJC_CONTENT";
-  for (const char* name : {"TYPE", "药物名称", "类别", "英文名称", "别名", "来源"})
-    content.columns.push_back({name, mdbw::ColumnType::Text, 255});
-  for (const char* name : {"植物形态1", "植物形态2", "生长地", "采制", "化学成分", "性味", "功能主治", "附注"})
-    content.columns.push_back({name, mdbw::ColumnType::Memo, 0});
-  // Lengths in characters of the memo columns: a few lines of description each.
-  const int memoChars[8][2] = {{150, 450}, {0, 150}, {40, 120}, {60, 160}, {80, 240}, {10, 30}, {100, 300},
-                               {0, 150}};
-  for (int c = 0; c < kCategories; ++c) {
-    std::string type = g.Han(2, 5) + "药" + std::to_string(c);
-    categories.push_back(type);
-    types.rows.push_back({type});
-    for (int h = 0; h < kHerbsPerCategory; ++h) {
-      std::string name = g.Han(2, 4) + std::to_string(h);
-      herbs.push_back(name);
-      std::vector<mdbw::Value> row = {type, name, g.Han(2, 4), g.Latin(24), g.Han(4, 30), g.Han(20, 80)};
-      for (const auto& len : memoChars) row.push_back(g.Han(len[0], len[1]));
-      content.rows.push_back(std::move(row));
-    }
-  }
-  db.tables = {std::move(types), std::move(content)};
-  return db;
 }
 
 // The reference: every row of both tables through libmdb alone, each column bound.
@@ -173,20 +112,7 @@ int main() {
   std::string path = sandbox.Folder() + "/bench.mdb";
   auto t0 = Clock::now();
   // The file is written by a child process, so that the memory figures below are the reader's alone.
-  pid_t child = ::fork();
-  if (child == 0) {
-    try {
-      std::vector<std::string> categories, herbs;
-      mdbw::WriteMdb(path, MakeDatabase(categories, herbs));
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "cannot write the database: %s\n", e.what());
-      ::_exit(1);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return 1;
+  if (!largedb::WriteInChild(path, kPassword)) return 1;
   auto t1 = Clock::now();
   std::ifstream f(path, std::ios::binary | std::ios::ate);
   std::printf("database: %d categories, %d herbs, %.1f MB file (written in %.0f ms)\n", kCategories,
@@ -204,7 +130,7 @@ int main() {
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
   SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-  std::u16string cs = W("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + path + ";PWD=135-79086420");
+  std::u16string cs = W("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + path + ";PWD=" + kPassword);
   t0 = Clock::now();
   if (!Check(SQLDriverConnectW(dbc, nullptr, P(cs), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
              SQL_HANDLE_DBC, dbc, "connect"))
