@@ -89,6 +89,7 @@ TEST_F(AppTest, WrongPasswordEndsInTheDriversErrorAtTheFirstQuery) {
 // ---- data source registration ----
 
 struct RegistrationCase {
+  const char* name;
   const char* exe;        // UTF-8
   const char* dbq;        // expected, UTF-8
   const char* defaultDir;
@@ -117,9 +118,11 @@ TEST_P(RegistrationTest, AttributesFollowTheExecutablesFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, RegistrationTest,
-    ::testing::Values(RegistrationCase{"/opt/herb/herbref", "/opt/herb/QH_XYYJC.mdb", "/opt/herb"},
-                      RegistrationCase{"/herbref", "/QH_XYYJC.mdb", "/"},
-                      RegistrationCase{"/srv/药鉴 大全/herbref", "/srv/药鉴 大全/QH_XYYJC.mdb", "/srv/药鉴 大全"}));
+    ::testing::Values(RegistrationCase{"Folder", "/opt/herb/herbref", "/opt/herb/QH_XYYJC.mdb", "/opt/herb"},
+                      RegistrationCase{"Root", "/herbref", "/QH_XYYJC.mdb", "/"},
+                      RegistrationCase{"ChineseFolder", "/srv/药鉴 大全/herbref", "/srv/药鉴 大全/QH_XYYJC.mdb",
+                                       "/srv/药鉴 大全"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppTest, SecondStartRegistersTheSameDataSource) {
   Application->CreateForm(Form1);
@@ -147,6 +150,10 @@ struct TreeCase {
   std::vector<mdbw::Table> tables;
   std::vector<std::string> lines;  // expected tree, a tab per level
 };
+
+// Parameters print as their names in the test list.
+void PrintTo(const RegistrationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
 
 class TreeTest : public AppTest, public ::testing::WithParamInterface<TreeCase> {};
 
