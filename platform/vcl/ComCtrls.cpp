@@ -731,27 +731,14 @@ void TCustomTreeView::Expand(TTreeNode* node) { OnExpanded(this, node); }
 void TCustomTreeView::Collapse(TTreeNode* node) { OnCollapsed(this, node); }
 
 void TCustomTreeView::SetImages(TCustomImageList* images) {
-  if (images == FImages) return;
-  if (FImages) {
-    FImages->RemoveChangeListener(this);
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = images;
-  if (FImages) {
-    FImages->FreeNotification(this);
-    FImages->AddChangeListener(this, [this] { Invalidate(); });
-  }
+  if (!LinkImageList(this, FImages, images, [this] { Invalidate(); })) return;
   if (auto* view = ViewOf(this, FModel)) view->doItemsLayout();
   Invalidate();
 }
 
 void TCustomTreeView::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
-  if (operation == opRemove && component == FImages) {
-    FImages->RemoveChangeListener(this);
-    FImages = nullptr;
-    Invalidate();
-  }
+  if (UnlinkFreedImageList(this, FImages, component, operation)) Invalidate();
 }
 
 void TCustomTreeView::SetIndent(int indent) {
@@ -1046,26 +1033,12 @@ void TToolBar::SetFlat(bool value) {
 }
 
 void TToolBar::SetImages(TCustomImageList* images) {
-  if (images == FImages) return;
-  if (FImages) {
-    FImages->RemoveChangeListener(this);
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = images;
-  if (FImages) {
-    FImages->FreeNotification(this);
-    FImages->AddChangeListener(this, [this] { Relayout(); });
-  }
-  Relayout();
+  if (LinkImageList(this, FImages, images, [this] { Relayout(); })) Relayout();
 }
 
 void TToolBar::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
-  if (operation == opRemove && component == FImages) {
-    FImages->RemoveChangeListener(this);
-    FImages = nullptr;
-    Relayout();
-  }
+  if (UnlinkFreedImageList(this, FImages, component, operation)) Relayout();
 }
 
 void TToolBar::SetShowCaptions(bool value) {

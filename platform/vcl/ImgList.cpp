@@ -128,6 +128,29 @@ void TCustomImageList::Change() {
   OnChange(this);
 }
 
+bool LinkImageList(TComponent* user, TCustomImageList*& slot, TCustomImageList* images,
+                   std::function<void()> onChange) {
+  if (images == slot) return false;
+  if (slot) {
+    slot->RemoveChangeListener(user);
+    slot->RemoveFreeNotification(user);
+  }
+  slot = images;
+  if (slot) {
+    slot->FreeNotification(user);
+    slot->AddChangeListener(user, std::move(onChange));
+  }
+  return true;
+}
+
+bool UnlinkFreedImageList(TComponent* user, TCustomImageList*& slot, TComponent* component,
+                          TOperation operation) {
+  if (operation != opRemove || !slot || component != slot) return false;
+  slot->RemoveChangeListener(user);
+  slot = nullptr;
+  return true;
+}
+
 void RegisterImgList() {
   static bool done = false;
   if (done) return;

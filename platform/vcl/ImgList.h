@@ -62,4 +62,13 @@ class TImageList : public TCustomImageList {
  public:
   using TCustomImageList::TCustomImageList;
 };
+
+// A control's link to the image list it shows, kept in `slot`: the user hears the list's changes
+// (onChange) and, through its Notification, that the list is freed. Returns false when `slot` already
+// holds `images`.
+bool LinkImageList(TComponent* user, TCustomImageList*& slot, TCustomImageList* images,
+                   std::function<void()> onChange);
+// For the user's Notification: forgets the linked list when it is freed; returns whether it was.
+bool UnlinkFreedImageList(TComponent* user, TCustomImageList*& slot, TComponent* component,
+                          TOperation operation);
 VCL_REGISTER_UNIT(RegisterImgList)
