@@ -1,28 +1,16 @@
 #include "vcl/Buttons.h"
 
-#include <QKeyEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QStyleOptionButton>
 
 namespace {
 
 // The button of a TBitBtn: the frame by the style, glyph and caption laid out by the class library.
-class TBitBtnWidget : public QPushButton {
+class TBitBtnWidget : public TButtonWidget {
  public:
-  explicit TBitBtnWidget(TBitBtn* button) : FButton(button) {
-    connect(this, &QPushButton::clicked, this, [this] { DispatchEvent([this] { FButton->Click(); }); });
-  }
+  explicit TBitBtnWidget(TBitBtn* button) : TButtonWidget(button), FButton(button) {}
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-      DispatchEvent([this] { FButton->Click(); });
-      return;
-    }
-    QPushButton::keyPressEvent(e);
-  }
-
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QStyleOptionButton option;

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 #include "vcl/Forms.h"
 
@@ -66,27 +65,20 @@ class TMemoWidget : public QPlainTextEdit {
   TMemo* FMemo;
 };
 
-class TButtonWidget : public QPushButton {
- public:
-  explicit TButtonWidget(TButtonControl* button) : FButton(button) {
-    connect(this, &QPushButton::clicked, this, [this] { DispatchEvent([this] { FButton->Click(); }); });
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-      // Enter clicks the button that has the focus.
-      DispatchEvent([this] { FButton->Click(); });
-      return;
-    }
-    QPushButton::keyPressEvent(e);
-  }
-
- private:
-  TButtonControl* FButton;
-};
-
 }  // namespace
+
+TButtonWidget::TButtonWidget(TButtonControl* button) : FButton(button) {
+  connect(this, &QPushButton::clicked, this, [this] { DispatchEvent([this] { FButton->Click(); }); });
+}
+
+void TButtonWidget::keyPressEvent(QKeyEvent* e) {
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    // Enter clicks the button that has the focus.
+    DispatchEvent([this] { FButton->Click(); });
+    return;
+  }
+  QPushButton::keyPressEvent(e);
+}
 
 // ---- TCustomEdit ----
 

@@ -1,10 +1,12 @@
 // Standard controls: edit field, memo, button.
 #pragma once
+#include <QPushButton>
+
 #include "vcl/Controls.h"
 
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -132,6 +134,18 @@ class TButtonControl : public TWinControl {
 class TButton : public TButtonControl {
  public:
   using TButtonControl::TButtonControl;
+};
+
+// The widget of a button control: a click, or Enter while it has the focus, clicks the control.
+class TButtonWidget : public QPushButton {
+ public:
+  explicit TButtonWidget(TButtonControl* button);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  TButtonControl* FButton;
 };
 
 VCL_REGISTER_UNIT(RegisterStdCtrls)
