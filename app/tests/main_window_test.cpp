@@ -303,3 +303,18 @@ TEST_F(AppTest, ArrowKeysDoNotChangeThePane) {
   EXPECT_NE(Form1->TreeView1->Selected(), before);
   EXPECT_EQ(Form1->Memo1->Text(), shown);
 }
+
+TEST_F(AppTest, ClickOnTheSplitterBarLeavesTheFocusInTheTree) {
+  WriteDatabase(SmallHerbs());
+  Start();
+  QWidget* tree = Form1->TreeView1->Widget();
+  tree->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), tree);
+  QWidget* splitter = Form1->RzSplitter1->Widget();
+  QTest::mouseClick(splitter->childAt(206, 200) ? splitter->childAt(206, 200) : splitter, Qt::LeftButton,
+                    Qt::NoModifier, QPoint(1, 1));
+  QTest::mouseClick(Form1->Panel1->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), tree);
+}

@@ -411,8 +411,10 @@ void TWinControl::Resize() {
   TControl::Resize();
 }
 
+// A control that is no tab stop (a panel, say) takes no focus from a click either: the focus stays
+// where it is.
 void TWinControl::UpdateFocusPolicy() {
-  Widget()->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  Widget()->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TWinControl::SetTabStop(bool value) {
