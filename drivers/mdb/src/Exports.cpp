@@ -7,15 +7,28 @@ using namespace mdbodbc;
 
 namespace {
 
-std::optional<std::string> OptA(const SQLCHAR* s, SQLSMALLINT len) {
+std::optional<std::string> Opt(const SQLCHAR* s, SQLSMALLINT len) {
   if (!s) return std::nullopt;
   return FromAnsi(s, len);
 }
-std::optional<std::string> OptW(const SQLWCHAR* s, SQLSMALLINT len) {
+std::optional<std::string> Opt(const SQLWCHAR* s, SQLSMALLINT len) {
   if (!s) return std::nullopt;
   return FromWide(s, len);
 }
 const std::string* P(const std::optional<std::string>& o) { return o ? &*o : nullptr; }
+
+// A catalog call on four optional names (catalog, schema, table, and a table type or column name),
+// ANSI or wide; a null name is left out of the search.
+using CatalogFn = SQLRETURN (*)(Stmt*, const std::string*, const std::string*, const std::string*,
+                                const std::string*);
+template <class Ch>
+SQLRETURN CatalogCall(SQLHSTMT stmt, CatalogFn call, Ch* cat, SQLSMALLINT catLen, Ch* sch, SQLSMALLINT schLen,
+                      Ch* tab, SQLSMALLINT tabLen, Ch* name, SQLSMALLINT nameLen) {
+  return Run<Stmt>(stmt, [&](Stmt* s) {
+    auto c = Opt(cat, catLen), sc = Opt(sch, schLen), t = Opt(tab, tabLen), n = Opt(name, nameLen);
+    return call(s, P(c), P(sc), P(t), P(n));
+  });
+}
 
 }  // namespace
 
@@ -232,31 +245,19 @@ SQLRETURN SQL_API SQLGetCursorNameW(SQLHSTMT stmt, SQLWCHAR* name, SQLSMALLINT b
 
 SQLRETURN SQL_API SQLTables(SQLHSTMT stmt, SQLCHAR* cat, SQLSMALLINT catLen, SQLCHAR* sch, SQLSMALLINT schLen,
                             SQLCHAR* tab, SQLSMALLINT tabLen, SQLCHAR* typ, SQLSMALLINT typLen) {
-  return Run<Stmt>(stmt, [&](Stmt* s) {
-    auto c = OptA(cat, catLen), sc = OptA(sch, schLen), t = OptA(tab, tabLen), ty = OptA(typ, typLen);
-    return Tables(s, P(c), P(sc), P(t), P(ty));
-  });
+  return CatalogCall(stmt, Tables, cat, catLen, sch, schLen, tab, tabLen, typ, typLen);
 }
 SQLRETURN SQL_API SQLTablesW(SQLHSTMT stmt, SQLWCHAR* cat, SQLSMALLINT catLen, SQLWCHAR* sch, SQLSMALLINT schLen,
                              SQLWCHAR* tab, SQLSMALLINT tabLen, SQLWCHAR* typ, SQLSMALLINT typLen) {
-  return Run<Stmt>(stmt, [&](Stmt* s) {
-    auto c = OptW(cat, catLen), sc = OptW(sch, schLen), t = OptW(tab, tabLen), ty = OptW(typ, typLen);
-    return Tables(s, P(c), P(sc), P(t), P(ty));
-  });
+  return CatalogCall(stmt, Tables, cat, catLen, sch, schLen, tab, tabLen, typ, typLen);
 }
 SQLRETURN SQL_API SQLColumns(SQLHSTMT stmt, SQLCHAR* cat, SQLSMALLINT catLen, SQLCHAR* sch, SQLSMALLINT schLen,
                              SQLCHAR* tab, SQLSMALLINT tabLen, SQLCHAR* col, SQLSMALLINT colLen) {
-  return Run<Stmt>(stmt, [&](Stmt* s) {
-    auto c = OptA(cat, catLen), sc = OptA(sch, schLen), t = OptA(tab, tabLen), co = OptA(col, colLen);
-    return Columns(s, P(c), P(sc), P(t), P(co));
-  });
+  return CatalogCall(stmt, Columns, cat, catLen, sch, schLen, tab, tabLen, col, colLen);
 }
 SQLRETURN SQL_API SQLColumnsW(SQLHSTMT stmt, SQLWCHAR* cat, SQLSMALLINT catLen, SQLWCHAR* sch, SQLSMALLINT schLen,
                               SQLWCHAR* tab, SQLSMALLINT tabLen, SQLWCHAR* col, SQLSMALLINT colLen) {
-  return Run<Stmt>(stmt, [&](Stmt* s) {
-    auto c = OptW(cat, catLen), sc = OptW(sch, schLen), t = OptW(tab, tabLen), co = OptW(col, colLen);
-    return Columns(s, P(c), P(sc), P(t), P(co));
-  });
+  return CatalogCall(stmt, Columns, cat, catLen, sch, schLen, tab, tabLen, col, colLen);
 }
 SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT type) {
   return Run<Stmt>(stmt, [&](Stmt* s) { return GetTypeInfo(s, type); });
