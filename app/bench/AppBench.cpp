@@ -1,0 +1,251 @@
+// app_bench: the program on the large generated database (not a test: run it by hand). In one run:
+//   - start-up: the built program, copied beside the database, started N times as a process on a
+//     private Xvfb display; process start until its main window, captioned once the tree is built, is
+//     shown;
+//   - in this process (offscreen): the main window's creation and show sequence (tree build) once, then
+//     clicks on many different herbs, each timed from the mouse click until the details pane holds the
+//     herb's record;
+//   - the peak memory of the in-process part.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "LargeDatabase.h"
+#include "OdbcSandbox.h"
+#include "Unit1.h"
+#include "win/CodePage.h"
+
+namespace {
+
+constexpr const char* kPassword = "246-80135790";
+constexpr int kStarts = 9;
+constexpr int kClicks = 200;
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return -1;
+}
+
+void Summary(const char* what, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  size_t n = ms.size();
+  double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+  std::printf("%-44s n=%-4zu min %8.1f   median %8.1f   max %8.1f ms\n", what, n, ms.front(), median, ms.back());
+}
+
+// A private X server; the display number is the one the server reports once it takes connections.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char c;
+    while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') display_ += c;
+    ::close(fds[0]);
+  }
+  ~Xvfb() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  std::string Display() const { return display_.empty() ? std::string() : ":" + display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+bool MainWindowShown() {
+  FILE* p = ::popen("xdotool search --onlyvisible --name 'V3\\.0\\.3' 2>/dev/null", "r");
+  if (!p) return false;
+  char buf[64];
+  bool found = std::fgets(buf, sizeof buf, p) != nullptr;
+  ::pclose(p);
+  return found;
+}
+
+// Process start until the main window is shown; a negative value when it is not shown within a minute
+// or the program ends first.
+double TimedStart(const std::string& exe) {
+  std::fflush(nullptr);
+  auto t0 = Clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(exe.c_str(), "herbref", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (pid < 0) return -1;
+  double ms = -1;
+  while (Ms(t0, Clock::now()) < 60000) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return -1;
+    if (MainWindowShown()) {
+      ms = Ms(t0, Clock::now());
+      break;
+    }
+    ::usleep(2000);
+  }
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  return ms;
+}
+
+// Scrolls the tree until the node's row lies inside the view.
+void ScrollIntoView(TTreeNode* node) {
+  auto* view = qobject_cast<QAbstractItemView*>(Form1->TreeView1->Widget());
+  for (int i = 0; i < 10; ++i) {
+    TRect r = Form1->TreeView1->NodeRect(node);
+    int height = view->viewport()->height();
+    if (r.Bottom <= r.Top || (r.Top >= 0 && r.Bottom <= height)) return;
+    int step = r.Top - height / 2;
+    if (view->verticalScrollMode() == QAbstractItemView::ScrollPerItem) step /= r.Bottom - r.Top;
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + step);
+    QApplication::processEvents();
+  }
+}
+
+void Click(TTreeNode* node) {
+  TRect r = Form1->TreeView1->NodeRect(node);
+  QWidget* viewport = qobject_cast<QAbstractItemView*>(Form1->TreeView1->Widget())->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2));
+}
+
+}  // namespace
+
+int main() {
+  OdbcSandbox sandbox;  // before the first ODBC call
+  const std::string dir = sandbox.Folder() + "/app";
+  const std::string config = sandbox.Folder() + "/config";
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(config + "/herbref");
+  std::ofstream(config + "/herbref/database-password") << kPassword << "\n";
+  std::filesystem::permissions(config + "/herbref/database-password", std::filesystem::perms::owner_read |
+                                                                          std::filesystem::perms::owner_write);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const std::string runtime = sandbox.Folder() + "/runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const std::string boxes = sandbox.Folder() + "/boxes.log";
+  setenv("VCL_MESSAGEBOX_LOG", boxes.c_str(), 1);  // a message box is logged, not shown
+
+  auto t0 = Clock::now();
+  if (!largedb::WriteInChild(dir + "/QH_XYYJC.mdb", kPassword)) return 1;
+  std::printf("database: %d categories, %d herbs, %.1f MB file (written in %.0f ms)\n", largedb::kCategories,
+              largedb::kCategories * largedb::kHerbsPerCategory,
+              static_cast<double>(std::filesystem::file_size(dir + "/QH_XYYJC.mdb")) / (1024 * 1024),
+              Ms(t0, Clock::now()));
+  const std::string exe = dir + "/herbref";
+  std::filesystem::copy_file(HERBREF_EXE, exe, std::filesystem::copy_options::overwrite_existing);
+
+  {
+    Xvfb x;
+    if (x.Display().empty()) {
+      std::fprintf(stderr, "Xvfb did not start\n");
+      return 1;
+    }
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    std::vector<double> starts;
+    for (int i = 0; i < kStarts; ++i) {
+      double ms = TimedStart(exe);
+      if (ms < 0) {
+        std::fprintf(stderr, "the main window was not shown (start %d)\n", i + 1);
+        return 1;
+      }
+      starts.push_back(ms);
+    }
+    Summary("process start -> main window shown (Xvfb)", starts);
+    unsetenv("DISPLAY");
+  }
+
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  Application->Initialize();
+  Application->SetExeName(win::Utf8ToAnsi(exe));
+  t0 = Clock::now();
+  Application->CreateForm(Form1);
+  Form1->Show();
+  QApplication::processEvents();
+  double build = Ms(t0, Clock::now());
+  std::vector<TTreeNode*> categories;
+  for (TTreeNode* n = Form1->TreeView1->Items()->GetFirstNode(); n; n = n->GetNextSibling())
+    categories.push_back(n);
+  if (std::filesystem::exists(boxes) || Form1->Caption().find("V3.0.3") == AnsiString::npos ||
+      categories.size() != static_cast<size_t>(largedb::kCategories)) {
+    std::fprintf(stderr, "the main window did not start normally\n");
+    return 1;
+  }
+  std::printf("%-44s %8.1f ms   peak %.1f MB\n", "in-process CreateForm + Show (tree build)", build,
+              StatusKb("VmHWM") / 1024.0);
+
+  // A different herb each time, spread over the categories (7 and 400 share no factor).
+  std::vector<double> replaced, painted;
+  TTreeNode* open = nullptr;
+  for (int i = 0; i < kClicks; ++i) {
+    TTreeNode* category = categories[static_cast<size_t>(i * 7 % largedb::kCategories)];
+    TTreeNode* herb = category->Item(i * 13 % largedb::kHerbsPerCategory);
+    if (open) open->Collapse(false);
+    category->Expand(false);
+    open = category;
+    QApplication::processEvents();
+    ScrollIntoView(herb);
+    AnsiString before = Form1->Memo1->Text();
+    t0 = Clock::now();
+    Click(herb);
+    while (Form1->Memo1->Text() == before && Ms(t0, Clock::now()) < 10000) QApplication::processEvents();
+    auto t1 = Clock::now();
+    QApplication::processEvents();
+    auto t2 = Clock::now();
+    if (Form1->Memo1->Text().find(herb->Text()) == AnsiString::npos) {
+      std::fprintf(stderr, "click %d did not show the herb\n", i + 1);
+      return 1;
+    }
+    replaced.push_back(Ms(t0, t1));
+    painted.push_back(Ms(t0, t2));
+  }
+  Summary("click -> details text replaced", replaced);
+  Summary("click -> replaced and pending events done", painted);
+  std::printf("peak memory of the in-process part: %.1f MB (now %.1f MB)\n", StatusKb("VmHWM") / 1024.0,
+              StatusKb("VmRSS") / 1024.0);
+
+  delete Form1;
+  Form1 = nullptr;
+  Application->DestroyComponents();
+  return 0;
+}
