@@ -2,7 +2,6 @@
 // the image list and the menu skinning component, read by the form loader.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 
 #include "raize/RzSplit.h"
@@ -364,10 +363,3 @@ TEST(FormLoading, BadValuesNameTheProperty) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,7 +1,6 @@
 // Tool bar layout, tool button clicks and the status bar's panels.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -148,10 +147,3 @@ TEST(StatusBar, PanelsSideBySideTheLastToTheEdge) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

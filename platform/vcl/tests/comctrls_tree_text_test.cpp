@@ -1,7 +1,6 @@
 // Loading a tree view from tab-indented text.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 
 #include "vcl/ComCtrls.h"
 
@@ -122,10 +121,3 @@ TEST(TreeText, ChildrenFollowTheirParentsInOrder) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -294,10 +293,3 @@ TEST(TreeNodes, OrderAndNavigation) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,7 +1,6 @@
 // The image list: the stored PNG strip, masks, drawing.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QPainter>
 
@@ -97,10 +96,3 @@ TEST(ImageList, DrawsWithTheMask) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
