@@ -47,7 +47,7 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const AnsiString& name) const {
   if (name.empty()) return nullptr;
   for (TComponent* c : FComponents)
-    if (UpperCase(c->FName) == UpperCase(name)) return c;
+    if (SameText(c->FName, name)) return c;
   return nullptr;
 }
 
@@ -209,7 +209,7 @@ void TStrings::AddStrings(const TStrings& strings) {
 
 int TStrings::IndexOf(const AnsiString& s) const {
   for (int i = 0; i < Count(); ++i)
-    if (UpperCase(Get(i)) == UpperCase(s)) return i;
+    if (SameText(Get(i), s)) return i;
   return -1;
 }
 

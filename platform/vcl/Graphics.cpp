@@ -71,8 +71,6 @@ constexpr ColorIdent kColorIdents[] = {
     {"clMenuBar", clMenuBar}, {"clNone", clNone}, {"clDefault", clDefault},
 };
 
-bool SameText(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
-
 }  // namespace
 
 uint32_t SysColor(int index) {

@@ -73,7 +73,6 @@ class Parser {
     while (!AtEnd() && (IdentChar(Peek()) || (dotted && Peek() == '.' && IdentStart(Peek(1))))) Next();
     return AnsiString(s.substr(start, pos - start));
   }
-  static bool Is(const AnsiString& word, const char* keyword) { return UpperCase(word) == UpperCase(keyword); }
   void Expect(char c) {
     SkipBlanks();
     if (Peek() != c) Fail(Format("'%c' expected", c));
@@ -84,7 +83,7 @@ class Parser {
     TDfmObject obj;
     obj.Line = line;
     AnsiString keyword = Ident(false);
-    if (!Is(keyword, "object") && !Is(keyword, "inherited") && !Is(keyword, "inline"))
+    if (!SameText(keyword, "object") && !SameText(keyword, "inherited") && !SameText(keyword, "inline"))
       Fail("'object' expected");
     AnsiString first = Ident(false);
     SkipBlanks();
@@ -106,8 +105,8 @@ class Parser {
       size_t save = pos;
       int saveLine = line;
       AnsiString word = Ident(true);
-      if (Is(word, "end")) return obj;
-      if (Is(word, "object") || Is(word, "inherited") || Is(word, "inline")) {
+      if (SameText(word, "end")) return obj;
+      if (SameText(word, "object") || SameText(word, "inherited") || SameText(word, "inline")) {
         pos = save;
         line = saveLine;
         obj.Children.push_back(ParseObject());
@@ -169,7 +168,7 @@ class Parser {
       SkipBlanks();
       while (Peek() != '>') {
         AnsiString word = Ident(false);
-        if (!Is(word, "item")) Fail("'item' expected");
+        if (!SameText(word, "item")) Fail("'item' expected");
         SkipBlanks();
         if (Peek() == '[') {
           while (!AtEnd() && Peek() != ']') Next();
@@ -180,7 +179,7 @@ class Parser {
           SkipBlanks();
           int propLine = line;
           AnsiString name = Ident(true);
-          if (Is(name, "end")) break;
+          if (SameText(name, "end")) break;
           TDfmProperty prop;
           prop.Name = name;
           prop.Line = propLine;
@@ -382,7 +381,7 @@ AnsiString JoinPath(const AnsiString& path, const AnsiString& name) {
 }  // namespace
 
 TComponent* TReader::FindComponent(const AnsiString& name) const {
-  if (!FRoot->Name().empty() && UpperCase(FRoot->Name()) == UpperCase(name)) return FRoot;
+  if (!FRoot->Name().empty() && SameText(FRoot->Name(), name)) return FRoot;
   if (TComponent* c = FRoot->FindComponent(name)) return c;
   throw EReadError(Format("Component %s not found", name.c_str()));
 }
@@ -475,7 +474,7 @@ void TReader::ReadRoot(const TDfmObject& object) {
   AnsiString rootClass = FRoot->ClassName();
   size_t colon = rootClass.rfind("::");
   if (colon != AnsiString::npos) rootClass.erase(0, colon + 2);
-  if (UpperCase(object.ClassName) != UpperCase(rootClass))
+  if (!SameText(object.ClassName, rootClass))
     throw EReadError(Format("The form file is for class %s, not %s", object.ClassName.c_str(), rootClass.c_str()));
   FRoot->SetState(csLoading, true);
   FRoot->SetState(csReading, true);

@@ -39,6 +39,8 @@ AnsiString LowerCase(std::string_view s) {
   return r;
 }
 
+bool SameText(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+
 AnsiString Format(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -14,6 +14,8 @@ AnsiString TrimRight(std::string_view s);
 AnsiString IntToStr(long long value);
 AnsiString UpperCase(std::string_view s);  // ASCII letters only
 AnsiString LowerCase(std::string_view s);  // ASCII letters only
+// Equal but for the case of ASCII letters.
+bool SameText(std::string_view a, std::string_view b);
 
 // printf-style formatting (%s takes a const char*, so pass .c_str()).
 AnsiString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

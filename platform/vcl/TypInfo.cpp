@@ -19,8 +19,6 @@ Registry& TheRegistry() {
   return registry;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
-
 }  // namespace
 
 const char* TDfmValue::KindName() const {
@@ -53,7 +51,7 @@ TClassInfo& RegisterClassInfo(const AnsiString& name, std::type_index type, std:
 
 const TClassInfo* FindClassInfo(std::string_view className) {
   for (auto& c : TheRegistry().Classes)
-    if (SameName(c->Name, className)) return c.get();
+    if (SameText(c->Name, className)) return c.get();
   return nullptr;
 }
 
@@ -124,8 +122,8 @@ double DfmFloat(const TDfmValue& v) {
 
 bool DfmBool(const TDfmValue& v) {
   if (v.Kind == TDfmValue::vkIdent) {
-    if (SameName(v.Str, "True")) return true;
-    if (SameName(v.Str, "False")) return false;
+    if (SameText(v.Str, "True")) return true;
+    if (SameText(v.Str, "False")) return false;
   }
   Invalid();
 }
@@ -173,7 +171,7 @@ void BindEventError(const AnsiString& handler, bool missing) {
 
 bool TFieldTable::Bind(const AnsiString& name, TComponent* component) const {
   for (const Field& f : FFields)
-    if (SameName(f.Name, name)) {
+    if (SameText(f.Name, name)) {
       f.Set(component);
       return true;
     }
@@ -187,6 +185,6 @@ void TFieldTable::Reset(TComponent* component) const {
 
 const std::any* TMethodTable::Find(const AnsiString& name) const {
   for (const Method& m : FMethods)
-    if (SameName(m.Name, name)) return &m.Closure;
+    if (SameText(m.Name, name)) return &m.Closure;
   return nullptr;
 }
