@@ -1070,9 +1070,10 @@ int TToolBar::ButtonCount() const {
 }
 
 TToolButton* TToolBar::Buttons(int index) const {
+  int left = index;
   for (int i = 0; i < ControlCount(); ++i)
     if (auto* b = dynamic_cast<TToolButton*>(Controls(i)))
-      if (index-- == 0) return b;
+      if (left-- == 0) return b;
   throw EListError(Format("List index out of bounds (%d)", index));
 }
 

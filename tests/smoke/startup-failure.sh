@@ -5,7 +5,7 @@
 # Usage: startup-failure.sh EXE
 set -euo pipefail
 exe=$1
-lib=$(ldconfig -p | awk '/libodbc\.so\.2 /{print $NF; exit}')
+lib=$(ldconfig -p | awk '/libodbc\.so\.2 / && !found {print $NF; found = 1}')  # reads to the end: no SIGPIPE
 [ -n "$lib" ] || { echo "libodbc.so.2 not found" >&2; exit 1; }
 if ! unshare -m true 2>/dev/null; then
   echo "private mount namespaces are not available here; skipped"

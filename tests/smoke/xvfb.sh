@@ -1,14 +1,17 @@
 # Sourced: starts a private Xvfb display for this test and stops it on exit (with the sandbox).
 herb_xvfb() {
-  local n
-  for _ in $(seq 20); do
-    n=$((100 + RANDOM % 800))
-    [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local numfile
+  numfile=$(mktemp)
+  # Xvfb picks a free display itself and writes its number to fd 3.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   HERB_XVFB_PID=$!
-  export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  for _ in $(seq 100); do
+    [ -s "$numfile" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(tr -d '\n' < "$numfile")" QT_QPA_PLATFORM=xcb
+  rm -f "$numfile"
+  [ "$DISPLAY" != ":" ] && xdpyinfo >/dev/null 2>&1 && return 0
   echo "Xvfb did not start" >&2
   return 1
 }

@@ -82,6 +82,12 @@ TEST_F(ToolBarTest, ButtonsLeftToRightHiddenOnesTakeNoRoom) {
   EXPECT_EQ(last->Left(), 73 + aboutWidth + 73 + 73 + 66);
   EXPECT_EQ(bar->ButtonCount(), 6);
   EXPECT_EQ(bar->Buttons(2), about);
+  try {
+    bar->Buttons(6);
+    ADD_FAILURE() << "no error for a button index past the end";
+  } catch (const EListError& e) {
+    EXPECT_EQ(e.Message(), "List index out of bounds (6)");
+  }
 }
 
 TEST_F(ToolBarTest, WrapsOntoNewRowsWhenTooNarrow) {
