@@ -318,3 +318,28 @@ TEST_F(AppTest, ClickOnTheSplitterBarLeavesTheFocusInTheTree) {
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), tree);
 }
+
+// Every value is read as text and trimmed of the bytes 0 to 32 at both ends.
+TEST_F(AppTest, DetailsFollowTheReadingRules) {
+  struct Value { mdbw::Value stored; std::string shown; };
+  const std::vector<Value> values = {
+      {std::nullopt, ""},                        // 类别: NULL
+      {std::string(), ""},                       // 英文名称: empty
+      {" \t\r\n \t", ""},                        // 别名: only blanks, tabs and line breaks
+      {"  Radix  Ginseng  ", "Radix  Ginseng"},  // 来源: inner blanks kept
+      {"\t多年生草本，", "多年生草本，"},        // 植物形态1: leading tab
+      {"高30～60厘米。\r\n", "高30～60厘米。"},  // 植物形态2: trailing line break
+      {"第一行\r\n第二行", "第一行\r\n第二行"},  // 生长地: a line break inside stays
+  };
+  std::vector<mdbw::Value> rest;
+  for (const Value& v : values) rest.push_back(v.stored);
+  WriteDatabase({CategoryTable({"补虚药"}), ContentTable({Herb("补虚药", "人参", rest)})});
+  Start();
+  ClickNode(FindNode("人参", 1));
+  const std::string expected =
+      "【药物名称】：人参\r\n\r\n【类    别】：\r\n\r\n【英文名称】：\r\n\r\n【别    名】：\r\n\r\n"
+      "【来    源】：Radix  Ginseng\r\n\r\n【植物形态】：多年生草本，高30～60厘米。\r\n\r\n"
+      "【生 长 地】：第一行\r\n第二行\r\n\r\n【采    制】：\r\n\r\n【化学成分】：\r\n\r\n【性    味】：\r\n\r\n"
+      "【功能主治】：\r\n\r\n【附    注】：";
+  EXPECT_EQ(Form1->Memo1->Text(), G(expected));
+}
