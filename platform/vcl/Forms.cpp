@@ -661,19 +661,6 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 
 // ---- the entry helper ----
 
-namespace {
-
-AnsiString DemangledName(const std::type_info& type) {
-  AnsiString mangled = type.name();
-  int status = 0;
-  char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-  AnsiString result = status == 0 && name ? AnsiString(name) : mangled;
-  std::free(name);
-  return result;
-}
-
-}  // namespace
-
 int RunProgram(int argc, char** argv, const std::function<void()>& body) {
   static int s_argc = argc;
   std::unique_ptr<QApplication> app;
@@ -689,7 +676,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& body) {
   } catch (Exception& e) {
     startupBox(e.ClassName(), &e, e.Message());
   } catch (std::exception& e) {
-    startupBox(DemangledName(typeid(e)), &e, e.what());
+    startupBox(TypeName(typeid(e)), &e, e.what());
   } catch (...) {
     startupBox("Exception", nullptr, "Unknown exception");
   }

@@ -3,10 +3,14 @@
 #include <exception>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 // Every text of the program is an 8-bit string in the ANSI code page (GBK).
 using AnsiString = std::string;
 using String = AnsiString;
+
+// The readable name of a C++ type ("TForm1").
+AnsiString TypeName(const std::type_info& type);
 
 class TObject {
  public:
