@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "vcl/SysUtils.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
@@ -24,6 +26,5 @@ AnsiString DatabasePassword() {
   std::ifstream in(DatabasePasswordFile());
   std::string line;
   if (!in || !std::getline(in, line)) return AnsiString();
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
-  return line;
+  return Trim(line);
 }

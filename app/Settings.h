@@ -3,7 +3,8 @@
 #include "vcl/System.h"
 
 // The password of the herb database, from the user's setting file
-// ($XDG_CONFIG_HOME/herbref/database-password, else ~/.config/herbref/database-password; first line).
+// ($XDG_CONFIG_HOME/herbref/database-password, else ~/.config/herbref/database-password; its first line,
+// trimmed).
 // An absent or unreadable setting gives the empty text.
 AnsiString DatabasePassword();
 

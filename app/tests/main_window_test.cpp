@@ -51,6 +51,7 @@ TEST_F(AppTest, NormalStartShowsTheFilledWindow) {
   EXPECT_EQ(Form1->ToolButton3->Caption(), G("    关于    "));
   EXPECT_EQ(Form1->ToolButton5->Caption(), G("退出"));
   EXPECT_EQ(Form1->ActiveControl(), Form1->TreeView1);
+  EXPECT_EQ(QApplication::focusWidget(), Form1->TreeView1->Widget());  // the keyboard's, not only the form's
 }
 
 TEST_F(AppTest, MaximisedWindowKeepsTheTreePaneWidth) {
@@ -342,4 +343,41 @@ TEST_F(AppTest, DetailsFollowTheReadingRules) {
       "【生 长 地】：第一行\r\n第二行\r\n\r\n【采    制】：\r\n\r\n【化学成分】：\r\n\r\n【性    味】：\r\n\r\n"
       "【功能主治】：\r\n\r\n【附    注】：";
   EXPECT_EQ(Form1->Memo1->Text(), G(expected));
+}
+
+TEST_F(AppTest, ClickEdgeCases) {
+  WriteDatabase({CategoryTable({"解表药", "补虚药"}),
+                 ContentTable({Herb("解表药", "麻黄", {"第一条"}), Herb("解表药", "麻黄", {"第二条"}),
+                               Herb("解表药", "", {"无名"})})});
+  Start();
+  // Several matching rows: the first that the database returns.
+  TTreeNode* first = FindNode("麻黄", 1);
+  ClickNode(first);
+  EXPECT_NE(Form1->Memo1->Text().find(G("第一条")), AnsiString::npos);
+  // A click that leaves the selection where it is reads the record again.
+  Form1->Memo1->SetText("x");
+  ClickNode(first);
+  EXPECT_NE(Form1->Memo1->Text().find(G("第一条")), AnsiString::npos);
+  // A leaf with empty text: the details query looks for the empty name.
+  ClickNode(FindNode("", 1));
+  EXPECT_NE(Form1->Memo1->Text().find(G("无名")), AnsiString::npos);
+  // The tool buttons without an action do nothing.
+  AnsiString shown = Form1->Memo1->Text();
+  Form1->ToolButton1->Click();
+  Form1->ToolButton2->Click();
+  EXPECT_EQ(Form1->Memo1->Text(), shown);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(AppTest, ClickInAnEmptyTreeDoesNothing) {
+  WriteDatabase({CategoryTable({}), ContentTable({})});
+  Start();
+  QWidget* widget = Form1->TreeView1->Widget();
+  QWidget* target = qobject_cast<QAbstractScrollArea*>(widget) ? static_cast<QAbstractScrollArea*>(widget)->viewport()
+                                                                : widget;
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  QApplication::processEvents();
+  EXPECT_EQ(Form1->Memo1->Text(), "");
+  EXPECT_EQ(Form1->Edit1->Text(), "Edit1");
+  EXPECT_TRUE(Boxes().empty());
 }

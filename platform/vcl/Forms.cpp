@@ -341,6 +341,8 @@ void TCustomForm::SetVisible(bool visible) {
     TControl::SetVisible(true);
     if (HasWidget() && !Widget()->isVisible()) VisibleChanged();
     FFormState |= fsVisible;
+    // A window that is shown becomes the active one, with or without a window manager to do it.
+    if (HasWidget() && Widget()->isVisible()) Widget()->activateWindow();
     if (!FShownOnce) {
       FShownOnce = true;
       FocusFirstControl();
