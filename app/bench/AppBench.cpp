@@ -35,18 +35,9 @@ constexpr const char* kPassword = "246-80135790";
 constexpr int kStarts = 9;
 constexpr int kClicks = 200;
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
-  return -1;
-}
+using largedb::Clock;
+using largedb::Ms;
+using largedb::StatusKb;
 
 void Summary(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());

@@ -27,18 +27,9 @@ constexpr const char* kPassword = "135-79086420";
 using largedb::kCategories;
 using largedb::kHerbsPerCategory;
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
-  return -1;
-}
+using largedb::Clock;
+using largedb::Ms;
+using largedb::StatusKb;
 void Report(const char* step, double ms) {
   std::printf("%-34s %10.1f ms   peak %7.1f MB   now %7.1f MB\n", step, ms, StatusKb("VmHWM") / 1024.0,
               StatusKb("VmRSS") / 1024.0);

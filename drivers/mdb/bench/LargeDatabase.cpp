@@ -1,5 +1,7 @@
 #include "LargeDatabase.h"
 
+#include <fstream>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +91,14 @@ bool WriteInChild(const std::string& path, const std::string& password) {
     return false;
   }
   return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return -1;
 }
 
 }  // namespace largedb
