@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "MdbWriter.h"
+#include "HerbTables.h"
 #include "OdbcSandbox.h"
 #include "Unit1.h"
 #include "win/CodePage.h"
@@ -23,15 +23,9 @@ inline AnsiString G(const std::string& utf8) { return win::Utf8ToAnsi(utf8); }
 constexpr const char* kPassword = "204-11223344";
 
 inline mdbw::Table CategoryTable(const std::vector<mdbw::Value>& types) {
-  mdbw::Table t{"RK_XYYJC_TYPE", {{"TYPE", mdbw::ColumnType::Text, 50}}, {}};
+  mdbw::Table t = mdbw::HerbTypeTable();
   for (const auto& v : types) t.rows.push_back({v});
   return t;
-}
-
-// The columns of a herb record in table order.
-inline std::vector<std::string> ContentColumns() {
-  return {"TYPE", "药物名称", "类别", "英文名称", "别名", "来源", "植物形态1", "植物形态2",
-          "生长地", "采制", "化学成分", "性味", "功能主治", "附注"};
 }
 
 // A herb record: category, name, then the twelve other values (missing ones are empty).
@@ -44,12 +38,9 @@ inline std::vector<mdbw::Value> Herb(const std::string& type, const mdbw::Value&
 }
 
 inline mdbw::Table ContentTable(std::vector<std::vector<mdbw::Value>> rows,
-                                std::vector<std::string> columns = ContentColumns()) {
-  mdbw::Table t{"RK_XYYJC_CONTENT", {}, std::move(rows)};
-  for (const auto& c : columns)
-    t.columns.push_back({c, c == "TYPE" || c == "药物名称" || c == "类别" ? mdbw::ColumnType::Text
-                                                                          : mdbw::ColumnType::Memo,
-                         100});
+                                const std::vector<std::string>& columns = mdbw::HerbColumns()) {
+  mdbw::Table t = mdbw::HerbContentTable(columns);
+  t.rows = std::move(rows);
   return t;
 }
 

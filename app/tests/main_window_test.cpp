@@ -274,7 +274,7 @@ TEST_F(AppTest, HerbWithoutMatchingRecordShowsTheLabelsAlone) {
 }
 
 TEST_F(AppTest, MissingColumnShowsTheFieldErrorAndKeepsThePane) {
-  std::vector<std::string> columns = ContentColumns();
+  std::vector<std::string> columns = mdbw::HerbColumns();
   columns.pop_back();  // no 附注
   auto herb = [](const char* name) {
     auto row = Herb("解表药", name);

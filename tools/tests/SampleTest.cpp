@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 
+#include "HerbTables.h"
 #include "JetHeader.h"
 #include "Readers.h"
 #include "SourceFile.h"
@@ -36,8 +37,7 @@ TEST(SampleDatabase, SourceHoldsCategoriesAndCompleteHerbRecords) {
   EXPECT_GE(categories.size(), 6u);
 
   const mdbw::Table& herbs = Find(db, "RK_XYYJC_CONTENT");
-  const std::vector<std::string> columns = {"TYPE", "药物名称", "类别", "英文名称", "别名", "来源", "植物形态1",
-                                            "植物形态2", "生长地", "采制", "化学成分", "性味", "功能主治", "附注"};
+  const std::vector<std::string>& columns = mdbw::HerbColumns();
   ASSERT_EQ(herbs.columns.size(), columns.size());
   for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(herbs.columns[i].name, columns[i]);
   EXPECT_GE(herbs.rows.size(), 30u);

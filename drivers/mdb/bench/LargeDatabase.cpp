@@ -1,5 +1,7 @@
 #include "LargeDatabase.h"
 
+#include "HerbTables.h"
+
 #include <fstream>
 
 #include <sys/wait.h>
@@ -49,13 +51,8 @@ mdbw::Database Make(const std::string& password) {
   Gen g;
   mdbw::Database db;
   db.password = password;
-  mdbw::Table types{"RK_XYYJC_TYPE", {{"TYPE", mdbw::ColumnType::Text, 50}}, {}};
-  mdbw::Table content;
-  content.name = "RK_XYYJC_CONTENT";
-  for (const char* name : {"TYPE", "药物名称", "类别", "英文名称", "别名", "来源"})
-    content.columns.push_back({name, mdbw::ColumnType::Text, 255});
-  for (const char* name : {"植物形态1", "植物形态2", "生长地", "采制", "化学成分", "性味", "功能主治", "附注"})
-    content.columns.push_back({name, mdbw::ColumnType::Memo, 0});
+  mdbw::Table types = mdbw::HerbTypeTable();
+  mdbw::Table content = mdbw::HerbContentTable();
   // Lengths in characters of the memo columns: a few lines of description each.
   const int memoChars[8][2] = {{150, 450}, {0, 150}, {40, 120}, {60, 160}, {80, 240}, {10, 30}, {100, 300},
                                {0, 150}};

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "HerbTables.h"
+
 std::string SandboxPath(const std::string& name) { return Sandbox().Folder() + "/" + name; }
 
 const std::vector<std::string>& FixtureCategories() {
@@ -16,14 +18,9 @@ mdbw::Database HerbDatabase(uint16_t sortOrder) {
   mdbw::Database db;
   db.password = kFixturePassword;
   db.sortOrder = sortOrder;
-  mdbw::Table types{"RK_XYYJC_TYPE", {{"TYPE", mdbw::ColumnType::Text, 50}}, {}};
+  mdbw::Table types = mdbw::HerbTypeTable();
   for (const std::string& c : FixtureCategories()) types.rows.push_back({c});
-  mdbw::Table content;
-  content.name = "RK_XYYJC_CONTENT";
-  for (const char* name : {"TYPE", "药物名称", "类别", "英文名称", "别名", "来源"})
-    content.columns.push_back({name, mdbw::ColumnType::Text, 255});
-  for (const char* name : {"植物形态1", "植物形态2", "生长地", "采制", "化学成分", "性味", "功能主治", "附注"})
-    content.columns.push_back({name, mdbw::ColumnType::Memo, 0});
+  mdbw::Table content = mdbw::HerbContentTable();
   auto herb = [&](const std::string& type, const std::string& name) {
     std::vector<mdbw::Value> row = {type, name, "植物", "Herba", "别名" + name, "来源" + name};
     for (int i = 0; i < 8; ++i) row.push_back(name + "的第" + std::to_string(i + 1) + "段说明。");

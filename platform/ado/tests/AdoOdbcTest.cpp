@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "MdbWriter.h"
+#include "HerbTables.h"
 #include "OdbcSandbox.h"
 #include "RawOdbc.h"
 #include "ado/ADODB.h"
@@ -23,9 +23,7 @@ std::string U(const AnsiString& gbk) { return win::AnsiToUtf8(gbk); }
 
 constexpr const char* kPassword = "123-45678901";  // of the fixture databases only
 
-const std::vector<std::string> kContentColumns = {"TYPE", "药物名称", "类别",   "英文名称", "别名",     "来源",
-                                                  "植物形态1", "植物形态2", "生长地", "采制",     "化学成分",
-                                                  "性味",      "功能主治",  "附注"};
+const std::vector<std::string>& kContentColumns = mdbw::HerbColumns();
 
 std::string LongText() {
   std::string s;
