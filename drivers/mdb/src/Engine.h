@@ -50,6 +50,7 @@ class Engine {
   sqlite3* db_ = nullptr;
   std::set<const TableInfo*> loaded_;
   bool checking_ = false;                 // true while a statement of the application is compiled
+  std::string refusedFunction_;           // the unsafe function that the authorizer refused
   std::map<int, std::string> rootPages_;  // root page of each table's b-tree -> table name
 };
 
