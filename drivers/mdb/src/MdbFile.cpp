@@ -113,6 +113,8 @@ std::unique_ptr<MdbFile> MdbFile::Open(const std::string& path, const std::strin
 }
 
 MdbFile::~MdbFile() {
+  for (void* t : definitions_)
+    if (t) mdb_free_tabledef(static_cast<MdbTableDef*>(t));
   if (handle_) mdb_close(static_cast<MdbHandle*>(handle_));
 }
 
@@ -158,62 +160,96 @@ const TableInfo* MdbFile::FindTable(const std::string& name) const {
   return nullptr;
 }
 
-void MdbFile::Scan(const TableInfo& table, const std::function<void(const RowValues&)>& onRow) {
+void* MdbFile::Definition(const TableInfo& table) {
+  size_t i = static_cast<size_t>(&table - tables_.data());
+  if (i >= tables_.size()) throw std::logic_error("a table of another file");
+  if (definitions_.size() < tables_.size()) definitions_.resize(tables_.size(), nullptr);
+  if (definitions_[i] == nullptr) {
+    MdbTableDef* t = mdb_read_table(static_cast<MdbCatalogEntry*>(table.entry));
+    if (t == nullptr || mdb_read_columns(t) == nullptr) {
+      if (t) mdb_free_tabledef(t);
+      Damaged(path_, "the definition of table '" + table.name + "' cannot be read");
+    }
+    definitions_[i] = t;
+  }
+  return definitions_[i];
+}
+
+void MdbFile::Crack(const TableInfo& table, void* def, unsigned n, const std::vector<bool>& wanted,
+                    RowValues& row) {
   auto* mdb_ = static_cast<MdbHandle*>(handle_);
-  TableDefGuard def{mdb_read_table(static_cast<MdbCatalogEntry*>(table.entry))};
-  if (def.t == nullptr || mdb_read_columns(def.t) == nullptr)
-    Damaged(path_, "the definition of table '" + table.name + "' cannot be read");
-  MdbTableDef* t = def.t;
+  auto* t = static_cast<MdbTableDef*>(def);
   const size_t pageSize = static_cast<size_t>(mdb_->fmt->pg_size);
   const unsigned numCols = t->num_cols;
+  // libmdb has found the row on the current page; crack it here to tell NULL from empty text.
+  int start = 0;
+  size_t size = 0;
+  if (mdb_find_row(mdb_, static_cast<int>(n), &start, &size) != 0)
+    Damaged(path_, "a row of table '" + table.name + "' cannot be found");
+  start &= kOffsetMask;
   std::vector<MdbField> fields(numCols);
-  RowValues row(numCols);
+  if (mdb_crack_row(t, start, size, fields.data()) < 0)
+    Damaged(path_, "a row of table '" + table.name + "' cannot be read");
+  row.assign(numCols, std::nullopt);
+  for (unsigned i = 0; i < numCols; ++i) {
+    const MdbField& f = fields[i];
+    if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= numCols) continue;
+    if (static_cast<size_t>(f.colnum) >= wanted.size() || !wanted[f.colnum]) continue;
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, f.colnum));
+    std::optional<std::string>& out = row[f.colnum];
+    if (col->col_type == MDB_BOOL) {
+      out = f.is_null ? "0" : "1";  // a yes/no value lives in the null mask
+      continue;
+    }
+    if (f.is_null) continue;
+    if (f.start < 0 || f.siz < 0 || static_cast<size_t>(f.start) + static_cast<size_t>(f.siz) > pageSize)
+      Damaged(path_, "a value of table '" + table.name + "' lies outside its page");
+    switch (col->col_type) {
+      case MDB_OLE:
+        break;  // OLE objects have no text form: NULL
+      case MDB_BINARY:
+        out = Hex(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz));
+        break;
+      case MDB_NUMERIC:
+        out = TakeGString(mdb_numeric_to_string(mdb_, f.start, col->col_scale, col->col_prec));
+        break;
+      case MDB_MEMO: {
+        // libmdb cuts a memo at its bind size: make room for the whole value, then restore.
+        mdb_set_bind_size(mdb_, MemoBindSize(mdb_->pg_buf, f, pageSize));
+        out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_MEMO, f.siz));
+        mdb_set_bind_size(mdb_, kDefaultBindSize);
+        break;
+      }
+      default:
+        out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col->col_type, f.siz));
+        break;
+    }
+  }
+}
+
+void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
+                   const std::function<void(const RowPlace&, const RowValues&)>& onRow) {
+  auto* t = static_cast<MdbTableDef*>(Definition(table));
+  RowValues row;
   mdb_rewind_table(t);
   while (mdb_fetch_row(t)) {
-    // libmdb has cracked the row on the current page; crack it again to tell NULL from empty text.
-    int start = 0;
-    size_t size = 0;
-    if (t->cur_row == 0 || mdb_find_row(mdb_, static_cast<int>(t->cur_row - 1), &start, &size) != 0)
-      Damaged(path_, "a row of table '" + table.name + "' cannot be found");
-    start &= kOffsetMask;
-    if (mdb_crack_row(t, start, size, fields.data()) < 0)
-      Damaged(path_, "a row of table '" + table.name + "' cannot be read");
-    std::fill(row.begin(), row.end(), std::nullopt);
-    for (unsigned i = 0; i < numCols; ++i) {
-      const MdbField& f = fields[i];
-      if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= numCols) continue;
-      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, f.colnum));
-      std::optional<std::string>& out = row[f.colnum];
-      if (col->col_type == MDB_BOOL) {
-        out = f.is_null ? "0" : "1";  // a yes/no value lives in the null mask
-        continue;
-      }
-      if (f.is_null) continue;
-      if (f.start < 0 || f.siz < 0 || static_cast<size_t>(f.start) + static_cast<size_t>(f.siz) > pageSize)
-        Damaged(path_, "a value of table '" + table.name + "' lies outside its page");
-      switch (col->col_type) {
-        case MDB_OLE:
-          break;  // OLE objects have no text form: NULL
-        case MDB_BINARY:
-          out = Hex(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz));
-          break;
-        case MDB_NUMERIC:
-          out = TakeGString(mdb_numeric_to_string(mdb_, f.start, col->col_scale, col->col_prec));
-          break;
-        case MDB_MEMO: {
-          // libmdb cuts a memo at its bind size: make room for the whole value, then restore.
-          mdb_set_bind_size(mdb_, MemoBindSize(mdb_->pg_buf, f, pageSize));
-          out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_MEMO, f.siz));
-          mdb_set_bind_size(mdb_, kDefaultBindSize);
-          break;
-        }
-        default:
-          out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col->col_type, f.siz));
-          break;
-      }
-    }
-    onRow(row);
+    if (t->cur_row == 0) Damaged(path_, "a row of table '" + table.name + "' cannot be found");
+    RowPlace place{t->cur_phys_pg, static_cast<uint16_t>(t->cur_row - 1)};
+    Crack(table, t, place.row, wanted, row);
+    onRow(place, row);
   }
+}
+
+void MdbFile::ReadRow(const TableInfo& table, const RowPlace& place, const std::vector<bool>& wanted,
+                      RowValues& row) {
+  auto* mdb_ = static_cast<MdbHandle*>(handle_);
+  auto* t = static_cast<MdbTableDef*>(Definition(table));
+  // The place came from a scan of this table: its page is still one of the table's data pages.
+  if (mdb_read_pg(mdb_, place.page) != mdb_->fmt->pg_size || mdb_->pg_buf[0] != 0x01 ||
+      static_cast<uint32_t>(mdb_get_int32(mdb_->pg_buf, 4)) != t->entry->table_pg ||
+      place.row >= static_cast<unsigned>(mdb_get_int16(mdb_->pg_buf, mdb_->fmt->row_count_offset)))
+    Damaged(path_, "a row of table '" + table.name + "' is no longer where it was");
+  Crack(table, t, place.row, wanted, row);
 }
 
 }  // namespace mdbodbc
