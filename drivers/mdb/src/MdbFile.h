@@ -65,10 +65,17 @@ class MdbFile {
   void* Definition(const TableInfo& table);  // libmdb's MdbTableDef with its columns, kept open
   // Cracks row number n of the page that libmdb holds and converts the wanted columns into row.
   void Crack(const TableInfo& table, void* def, unsigned n, const std::vector<bool>& wanted, RowValues& row);
+  // Converts the wanted columns of a cracked row (libmdb's MdbField array) into row.
+  void Convert(const TableInfo& table, void* def, const void* fields, const std::vector<bool>& wanted,
+               RowValues& row);
+  // Scan through libmdb's own row reading, for page maps that Scan does not walk itself.
+  void SlowScan(const TableInfo& table, const std::vector<bool>& wanted,
+                const std::function<void(const RowPlace&, const RowValues&)>& onRow);
 
   std::string path_;
   jet::Header header_;
   void* handle_ = nullptr;  // libmdb's MdbHandle
+  int fd_ = -1;             // the file, for reading runs of data pages
   std::vector<TableInfo> tables_;
   std::vector<void*> definitions_;  // per table, opened when first needed
 };
