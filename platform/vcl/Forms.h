@@ -5,9 +5,11 @@
 
 #include "vcl/Controls.h"
 #include "vcl/TypInfo.h"
+#include "vcl/WindowManager.h"
 
 class QEventLoop;
 class TFormWidget;
+class TMainMenu;
 
 enum TFormBorderStyle { fbsNone = bsNone, fbsSingle = bsSingle, fbsSizeable = bsSizeable };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
@@ -53,6 +55,9 @@ class TCustomForm : public TWinControl {
   void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
   int TextHeight() const { return FTextHeight; }
   void SetTextHeight(int value) { FTextHeight = value; }
+  // The main menu (not owned); its bar stands in the frame above the client area.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* menu);
   bool OldCreateOrder() const { return FOldCreateOrder; }
   void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
 
@@ -118,6 +123,9 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TAppEventFilter;
   void ApplyWindowFlags();
+  // What the frame offers the user, from the border style and the border icons.
+  TFrameHints FrameHints() const;
+  void ApplySizeLimits();
   void ApplyPosition();
   void FocusFirstControl();
   void WidgetMoved(int x, int y);
@@ -139,6 +147,7 @@ class TCustomForm : public TWinControl {
   unsigned FFormState = 0;
   bool FShownOnce = false;
   TWinControl* FActiveControl = nullptr;
+  TMainMenu* FMenu = nullptr;
   QEventLoop* FModalLoop = nullptr;
   TFieldTable FFields;
   bool FSyncingWidget = false;
