@@ -5,6 +5,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/TypInfo.h"
+#include "vcl/WindowManager.h"
 
 class QEventLoop;
 class TFormWidget;
@@ -80,6 +81,7 @@ class TCustomForm : public TWinControl {
   void SetActiveControl(TWinControl* control);
   void SetFocus() override;
   bool CanFocus() const override;
+  TAccessibleRole AccessibleRole() const override { return (FFormState & fsModal) ? arDialog : arWindow; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -95,6 +97,8 @@ class TCustomForm : public TWinControl {
   QWidget* CreateWidget() override;
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
+  // Inside the frame: the border on every side, the caption above.
+  TRect WindowClientRect() const override;
   void TextChanged() override;
   void VisibleChanged() override;
   void Notification(TComponent* component, TOperation operation) override;
@@ -120,6 +124,9 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TAppEventFilter;
   void ApplyWindowFlags();
+  // What the frame offers the user, from the border style and the border icons.
+  TFrameHints FrameHints() const;
+  void ApplySizeLimits();
   void ApplyPosition();
   void FocusFirstControl();
   void WidgetMoved(int x, int y);
