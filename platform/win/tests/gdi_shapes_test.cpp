@@ -419,6 +419,11 @@ TEST(Screen, DrawsAcrossOverlappingWindowsOutsideAnExcludedClientArea) {
   POINT origin{0, 0};
   ClientToScreen(a, &origin);
   EXPECT_EQ(origin, (POINT{13, 13}));
+  POINT corners[2] = {{0, 0}, {ca.Right, ca.Bottom}};
+  MapWindowPoints(a, nullptr, corners, 2);
+  EXPECT_EQ(corners[1], (POINT{27, 23}));
+  MapWindowPoints(nullptr, b, corners, 1);
+  EXPECT_EQ(corners[0], (POINT{-10, -10}));
 
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(WindowFromDC(screen), nullptr);
