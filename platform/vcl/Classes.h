@@ -12,6 +12,7 @@ class TPersistent : public TObject {
 };
 
 enum TOperation { opInsert, opRemove };
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 enum TComponentStateFlag : unsigned {
   csLoading = 1u << 0,

@@ -7,6 +7,7 @@
 #include <QPalette>
 
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/SysUtils.h"
 #include "win/CodePage.h"
 
@@ -328,6 +329,26 @@ void TControl::Loaded() { TComponent::Loaded(); }
 
 void TControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
+  if (operation == opRemove && component != nullptr && component == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  if (FPopupMenu == menu) return;
+  if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
+  FPopupMenu = menu;
+  if (FPopupMenu) FreeNotification(FPopupMenu);
+}
+
+bool TControl::ContextPopup(TPoint screen) {
+  for (TControl* c = this; c; c = c->Parent()) {
+    TPopupMenu* menu = c->FPopupMenu;
+    if (menu && menu->AutoPopup()) {
+      menu->SetPopupComponent(c);
+      menu->Popup(screen.X, screen.Y);
+      return true;
+    }
+  }
+  return false;
 }
 
 // ---- TWinControl ----
@@ -671,6 +692,7 @@ void RegisterControls() {
       .Event("OnMouseDown", &TControl::OnMouseDown)
       .Event("OnMouseUp", &TControl::OnMouseUp)
       .Event("OnMouseMove", &TControl::OnMouseMove)
+      .Ref<TPopupMenu>("PopupMenu", &TControl::SetPopupMenu)
       .Ignore("Ctl3D")
       .Ignore("ParentCtl3D")
       .Ignore("DragCursor")

@@ -15,6 +15,7 @@ class QPainter;
 class QRect;
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
@@ -22,7 +23,6 @@ using TAnchors = unsigned;
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 using TCursor = int;
 constexpr TCursor crDefault = 0;
 
@@ -107,6 +107,12 @@ class TControl : public TComponent {
   void SetParentShowHint(bool value) { FParentShowHint = value; }
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor cursor) { FCursor = cursor; }
+  // The menu that a right click opens (not owned).
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* menu);
+  // A right click at a screen point: the popup menu of this control, or of the nearest parent that
+  // has one with AutoPopup, opens there. False when there is none.
+  bool ContextPopup(TPoint screen);
 
   // ---- events (public members) ----
   TNotifyEvent OnClick;
@@ -194,6 +200,7 @@ class TControl : public TComponent {
   bool FShowHint = false;
   bool FParentShowHint = true;
   TCursor FCursor = crDefault;
+  TPopupMenu* FPopupMenu = nullptr;
   bool FSetCaption = false;
   bool FCreatingWidget = false;
   QPointer<QWidget> FWidget;

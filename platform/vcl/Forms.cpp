@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/SysUtils.h"
 #include "win/CodePage.h"
@@ -531,7 +532,15 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove) {
     if (!HasState(csDestroying)) FFields.Reset(component);
     if (component == FActiveControl) FActiveControl = nullptr;
+    if (component != nullptr && component == FMenu) SetMenu(nullptr);
   }
+}
+
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  if (FMenu == menu) return;
+  if (FMenu) RemoveFreeNotification(FMenu);
+  FMenu = menu;
+  if (FMenu) FreeNotification(FMenu);
 }
 
 // ---- TApplication ----
@@ -716,6 +725,7 @@ void RegisterForms() {
       .Int("TextHeight", &TCustomForm::SetTextHeight)
       .Bool("OldCreateOrder", &TCustomForm::SetOldCreateOrder)
       .Ref<TWinControl>("ActiveControl", &TCustomForm::SetActiveControl)
+      .Ref<TMainMenu>("Menu", &TCustomForm::SetMenu)
       .Event("OnCreate", &TCustomForm::OnCreate)
       .Event("OnDestroy", &TCustomForm::OnDestroy)
       .Event("OnShow", &TCustomForm::OnShow)

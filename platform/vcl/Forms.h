@@ -8,6 +8,7 @@
 
 class QEventLoop;
 class TFormWidget;
+class TMainMenu;
 
 enum TFormBorderStyle { fbsNone = bsNone, fbsSingle = bsSingle, fbsSizeable = bsSizeable };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
@@ -53,6 +54,9 @@ class TCustomForm : public TWinControl {
   void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
   int TextHeight() const { return FTextHeight; }
   void SetTextHeight(int value) { FTextHeight = value; }
+  // The main menu (not owned); its bar stands in the frame above the client area.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* menu);
   bool OldCreateOrder() const { return FOldCreateOrder; }
   void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
 
@@ -137,6 +141,7 @@ class TCustomForm : public TWinControl {
   unsigned FFormState = 0;
   bool FShownOnce = false;
   TWinControl* FActiveControl = nullptr;
+  TMainMenu* FMenu = nullptr;
   QEventLoop* FModalLoop = nullptr;
   TFieldTable FFields;
   bool FSyncingWidget = false;
