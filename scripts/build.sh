@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds the project into ./build (or $BUILD_DIR).
+# Configures and builds the project into ./build (or $BUILD_DIR); further arguments go to CMake's
+# configuration (-DHERB_SANITIZE=ON for the sanitizer build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}"

@@ -190,7 +190,8 @@ void TADOConnection::SetConnectionString(const AnsiString& value) {
   if (value == FConnectionString) return;
   if (Connected()) throw EOleException("Operation is not allowed when the object is open", ado::kObjectOpen);
   FConnectionString = value;
-  if (const AnsiString* provider = FindKey(ParseConnectionString(value), "Provider")) FProvider = *provider;
+  const std::vector<Pair> pairs = ParseConnectionString(value);
+  if (const AnsiString* provider = FindKey(pairs, "Provider")) FProvider = *provider;
 }
 
 void TADOConnection::SetProvider(const AnsiString& value) {

@@ -223,9 +223,37 @@ void TCustomForm::UpdateWidgetBounds() {
   QWidget* w = Widget();
   if (w->isVisible() && FWindowState != wsNormal) return;
   FSyncingWidget = true;
+  ApplySizeLimits();
   // The client area's place: with no window manager it is the window's own place.
   w->setGeometry(Left(), Top(), ClientWidth(), ClientHeight());
   FSyncingWidget = false;
+}
+
+void TCustomForm::ApplySizeLimits() {
+  QWidget* w = Widget();
+  const QSize client(ClientWidth(), ClientHeight()), none(0, 0), any(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const TFrameHints hints = FrameHints();
+  const bool syncing = FSyncingWidget;  // the widget's answers to these are no moves of the user's
+  FSyncingWidget = true;
+  // A sizeable border: no limits. Resized only by maximising: from its size the border steps by more
+  // than any screen, so a drag of the border leaves the size as it is. Otherwise a fixed size.
+  const bool fixed = !hints.ResizeHandles && !hints.Resize, stepped = !hints.ResizeHandles && hints.Resize;
+  const QSize min = hints.ResizeHandles ? none : client, max = fixed ? client : any;
+  if (min.width() > w->maximumWidth() || min.height() > w->maximumHeight()) {
+    w->setMaximumSize(max);
+    w->setMinimumSize(min);
+  } else {
+    w->setMinimumSize(min);
+    w->setMaximumSize(max);
+  }
+  w->setBaseSize(stepped ? client : none);
+  w->setSizeIncrement(stepped ? QSize(32767, 32767) : none);  // the largest step Qt and X11 hold
+  // Qt gives a new native window the widget's minimum and maximum size only.
+  if (QWindow* handle = w->windowHandle()) {
+    handle->setBaseSize(w->baseSize());
+    handle->setSizeIncrement(w->sizeIncrement());
+  }
+  FSyncingWidget = syncing;
 }
 
 void TCustomForm::WidgetMoved(int x, int y) {
@@ -243,15 +271,9 @@ void TCustomForm::WidgetMoved(int x, int y) {
 
 void TCustomForm::WidgetResized(int clientWidth, int clientHeight) {
   if (FSyncingWidget) return;
-  QWidget* w = Widget();
-  bool normal = !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-  if (normal && FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin &&
-      (clientWidth != ClientWidth() || clientHeight != ClientHeight())) {
-    // A single border: the window keeps its size (it is only maximised by its caption button).
-    UpdateWidgetBounds();
-    return;
-  }
-  if (w->windowState() & Qt::WindowMinimized) return;
+  // The size limits keep a window without a sizeable border at its size; the size it has on the screen
+  // (maximised, say) is the one that counts.
+  if (Widget()->windowState() & Qt::WindowMinimized) return;
   FSyncingWidget = true;
   SetBounds(Left(), Top(), clientWidth + FrameWidth(), clientHeight + FrameHeight());
   FSyncingWidget = false;
@@ -262,28 +284,45 @@ void TCustomForm::WidgetStateChanged() {
   FWindowState = (s & Qt::WindowMinimized) ? wsMinimized : (s & Qt::WindowMaximized) ? wsMaximized : wsNormal;
 }
 
+TFrameHints TCustomForm::FrameHints() const {
+  const bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
+  // A dialog or tool-window border has no minimise or maximise button.
+  const bool buttons = FBorderStyle == bsSingle || FBorderStyle == bsSizeable;
+  TFrameHints h;
+  h.Title = FBorderStyle != bsNone;
+  h.SystemMenu = h.Title && (FBorderIcons & biSystemMenu);
+  h.Minimize = h.SystemMenu && buttons && (FBorderIcons & biMinimize);
+  h.Maximize = h.SystemMenu && buttons && (FBorderIcons & biMaximize);
+  h.ResizeHandles = sizeable;
+  h.Resize = sizeable || h.Maximize || FWindowState == wsMaximized;
+  // A modal window belongs to the window it was opened from and has no task-bar button of its own.
+  h.SkipTaskbar = (FFormState & fsModal) != 0;
+  return h;
+}
+
 void TCustomForm::ApplyWindowFlags() {
   if (!HasWidget()) return;
   QWidget* w = Widget();
-  Qt::WindowFlags f = Qt::Window;
-  if (FBorderStyle == bsNone) {
+  const TFrameHints hints = FrameHints();
+  Qt::WindowFlags f = (FFormState & fsModal) ? Qt::Dialog : Qt::Window;
+  if (!hints.Title) {
     f |= Qt::FramelessWindowHint;
   } else {
     f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (FBorderIcons & biSystemMenu) {
-      f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-      bool dialog = FBorderStyle == bsDialog || FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin;
-      if (!dialog && (FBorderIcons & biMinimize)) f |= Qt::WindowMinimizeButtonHint;
-      if (!dialog && (FBorderIcons & biMaximize)) f |= Qt::WindowMaximizeButtonHint;
-      if (FBorderIcons & biHelp) f |= Qt::WindowContextHelpButtonHint;
-    }
+    if (hints.SystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (hints.Minimize) f |= Qt::WindowMinimizeButtonHint;
+    if (hints.Maximize) f |= Qt::WindowMaximizeButtonHint;
+    if (hints.SystemMenu && (FBorderIcons & biHelp)) f |= Qt::WindowContextHelpButtonHint;
   }
   if (FFormStyle == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
-  if (w->windowFlags() == f) return;
-  bool visible = w->isVisible();
-  w->setWindowFlags(f);
+  const bool visible = w->isVisible();
+  const bool changed = w->windowFlags() != f;
+  if (changed) w->setWindowFlags(f);
   UpdateWidgetBounds();
-  if (visible) VisibleChanged();
+  if (visible && changed)
+    VisibleChanged();
+  else if (visible)
+    SetWindowManagerHints(w, hints);
 }
 
 void TCustomForm::SetBorderStyle(TBorderStyle style) {
@@ -303,7 +342,9 @@ void TCustomForm::SetBorderIcons(TBorderIcons icons) {
 void TCustomForm::SetWindowState(TWindowState state) {
   if (state == FWindowState) return;
   FWindowState = state;
-  if (HasWidget() && Widget()->isVisible()) VisibleChanged();
+  if (!HasWidget()) return;
+  ApplySizeLimits();
+  if (Widget()->isVisible()) VisibleChanged();
 }
 
 void TCustomForm::SetPosition(TPosition position) { FPosition = position; }
@@ -322,6 +363,9 @@ void TCustomForm::VisibleChanged() {
     w->hide();
     return;
   }
+  w->winId();  // the native window, to take the hints before it is mapped
+  SetWindowManagerHints(w, FrameHints());
+  ApplySizeLimits();
   switch (FWindowState) {
     case wsMaximized: w->showMaximized(); break;
     case wsMinimized: w->showMinimized(); break;
@@ -464,8 +508,21 @@ void TCustomForm::SetModalResult(TModalResult result) {
 TModalResult TCustomForm::ShowModal() {
   if (Visible() || !Enabled() || (FFormState & fsModal))
     throw EInvalidOperation("Cannot make a visible window modal");
-  QWidget* previous = QApplication::activeWindow();
+  QPointer<QWidget> previous = QApplication::activeWindow();
   QWidget* w = Widget();
+  // A dialog of the window it is opened from (the main window when none is active): the window manager
+  // keeps it above that window.
+  FFormState |= fsModal;
+  ApplyWindowFlags();
+  QWidget* owner = previous;
+  if (owner == nullptr || owner == w) {
+    TCustomForm* main = Application->MainForm();
+    owner = main && main != this && main->HasWidget() ? main->Widget() : nullptr;
+  }
+  if (owner && owner->windowHandle()) {
+    w->winId();
+    w->windowHandle()->setTransientParent(owner->windowHandle());
+  }
   w->setWindowModality(Qt::ApplicationModal);
   // The other windows take no input while this one is open.
   std::vector<QPointer<QWidget>> disabled;
@@ -474,7 +531,6 @@ TModalResult TCustomForm::ShowModal() {
       top->setEnabled(false);
       disabled.emplace_back(top);
     }
-  FFormState |= fsModal;
   Application->FModalForms.push_back(this);
   FModalResult = mrNone;
   QEventLoop loop;
@@ -486,6 +542,8 @@ TModalResult TCustomForm::ShowModal() {
     FFormState &= ~static_cast<unsigned>(fsModal);
     Hide();
     w->setWindowModality(Qt::NonModal);
+    if (QWindow* handle = w->windowHandle()) handle->setTransientParent(nullptr);
+    ApplyWindowFlags();
     for (auto& top : disabled)
       if (top) top->setEnabled(true);
     if (previous) previous->activateWindow();

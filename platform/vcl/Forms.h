@@ -5,6 +5,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/TypInfo.h"
+#include "vcl/WindowManager.h"
 
 class QEventLoop;
 class TFormWidget;
@@ -120,6 +121,9 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TAppEventFilter;
   void ApplyWindowFlags();
+  // What the frame offers the user, from the border style and the border icons.
+  TFrameHints FrameHints() const;
+  void ApplySizeLimits();
   void ApplyPosition();
   void FocusFirstControl();
   void WidgetMoved(int x, int y);

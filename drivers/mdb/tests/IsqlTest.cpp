@@ -13,6 +13,10 @@ std::string Isql(const std::string& input, const std::string& options) {
   std::string inFile = SandboxPath("isql-input.sql");
   WriteBytes(inFile, input);
   std::string cmd = "isql VAVEDAR -b " + options + " < '" + inFile + "' 2>&1";
+#ifdef HERB_ASAN_RUNTIME
+  // isql is a C program: the C++ runtime is preloaded too, for the sanitizer's hook on exceptions.
+  cmd = "LD_PRELOAD='" HERB_ASAN_RUNTIME " libstdc++.so.6' " + cmd;
+#endif
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return {};
   std::string out;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "vcl/Buttons.h"
 #include "vcl/ExtCtrls.h"
@@ -103,6 +104,43 @@ TEST(FormSize, SingleBorderKeepsItsSizeButMaximises) {
   }
 }
 
+TEST(FormFrame, BorderStyleAndIconsReachTheWindowSystem) {
+  const QSize client(741, 512), any(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  struct Case {
+    TBorderStyle style;
+    TBorderIcons icons;
+    bool minimize, maximize;
+    QSize min, max;
+    bool stepped;  // resized only by maximising
+  } cases[] = {
+      {bsSizeable, biSystemMenu | biMinimize | biMaximize, true, true, QSize(0, 0), any, false},
+      {bsSingle, biSystemMenu | biMinimize | biMaximize, true, true, client, any, true},
+      {bsSingle, biSystemMenu | biMinimize, true, false, client, client, false},
+      {bsSingle, biSystemMenu, false, false, client, client, false},
+      {bsSingle, biMinimize | biMaximize, false, false, client, client, false},  // no system menu, no buttons
+      {bsDialog, biSystemMenu | biMinimize | biMaximize, false, false, client, client, false},
+      {bsSizeToolWin, biSystemMenu | biMinimize | biMaximize, false, false, QSize(0, 0), any, false},
+  };
+  for (const Case& c : cases) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 749, 546);
+    form.SetBorderStyle(c.style);
+    form.SetBorderIcons(c.icons);
+    form.Show();
+    QWidget* w = form.FormWidget();
+    std::string what = std::to_string(c.style) + "/" + std::to_string(c.icons);
+    EXPECT_EQ(w->windowType(), Qt::Window) << what;
+    EXPECT_EQ(bool(w->windowFlags() & Qt::WindowMinimizeButtonHint), c.minimize) << what;
+    EXPECT_EQ(bool(w->windowFlags() & Qt::WindowMaximizeButtonHint), c.maximize) << what;
+    EXPECT_EQ(w->minimumSize(), c.min) << what;
+    EXPECT_EQ(w->maximumSize(), c.max) << what;
+    EXPECT_EQ(w->windowHandle()->sizeIncrement().width() > client.width(), c.stepped) << what;
+    if (c.stepped) {
+      EXPECT_EQ(w->windowHandle()->baseSize(), client) << what;
+    }
+  }
+}
+
 TEST(FormShow, OnShowRunsBeforeThePlaceAndTheShowing) {
   TForm main(nullptr), box(nullptr);
   main.SetBounds(247, 121, 749, 546);
@@ -177,6 +215,30 @@ TEST(FormModal, CloseGivesCancel) {
     EXPECT_FALSE(box.FormWidget()->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
+}
+
+TEST(FormModal, ADialogOfTheActiveWindowWhileItIsOpen) {
+  TForm main(nullptr);
+  main.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.FormWidget()));
+  TForm box(nullptr);
+  box.SetBorderStyle(bsSingle);
+  box.SetBorderIcons(biSystemMenu);
+  Qt::WindowType type = Qt::Window;
+  QWindow* parent = nullptr;
+  Later([&] {
+    type = box.FormWidget()->windowType();
+    parent = box.FormWidget()->windowHandle()->transientParent();
+    box.Close();
+  });
+  EXPECT_EQ(box.ShowModal(), mrCancel);
+  EXPECT_EQ(type, Qt::Dialog);
+  EXPECT_EQ(parent, main.FormWidget()->windowHandle());
+  // Afterwards an ordinary window again, still with its border and icons.
+  EXPECT_EQ(box.FormWidget()->windowType(), Qt::Window);
+  EXPECT_EQ(box.FormWidget()->windowHandle() ? box.FormWidget()->windowHandle()->transientParent() : nullptr, nullptr);
+  EXPECT_FALSE(box.FormWidget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(box.FormWidget()->maximumSize(), box.FormWidget()->minimumSize());
 }
 
 TEST(FormModal, ButtonClosesIt) {
