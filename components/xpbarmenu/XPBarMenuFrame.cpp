@@ -1,7 +1,7 @@
 // The gradient background of a popup item and the flat frame with its shadow around a popup menu window.
 #include <memory>
 
-#include "XPBarMenu.h"
+#include "xpbarmenu/XPBarMenu.h"
 #include "win/Windows.h"
 
 using namespace win;

@@ -1,6 +1,6 @@
 // The parts of one menu item: the highlight of a selected menu-bar item, the check mark, the caption
 // with its shortcut text, and the image.
-#include "XPBarMenu.h"
+#include "xpbarmenu/XPBarMenu.h"
 #include "win/Windows.h"
 
 using namespace win;
@@ -92,7 +92,7 @@ void TXPBarMenu::PaintCheckMark(TMenuItem* Sender, bool Selected, bool HasImageL
 void TXPBarMenu::PaintItemText(AnsiString Text, AnsiString ShortCutText, TCanvas* ACanvas,
                                TRect TextRect, bool Selected, bool Enabled, bool Default, bool TopLevel,
                                bool RightToLeft, UINT Format) {
-  ACanvas->Font()->Assign(FFont);
+  ACanvas->Font()->Assign(Font());
 
   TColor TextColor;
   if (TopLevel && Selected)
@@ -102,7 +102,7 @@ void TXPBarMenu::PaintItemText(AnsiString Text, AnsiString ShortCutText, TCanvas
   else if (Selected)
     TextColor = WorkSelectFontColor;
   else
-    TextColor = FFont->Color();
+    TextColor = Font()->Color();
   ACanvas->Font()->SetColor(TextColor);
 
   const int L = TextRect.Left, R = TextRect.Right, B = TextRect.Bottom;
@@ -116,7 +116,7 @@ void TXPBarMenu::PaintItemText(AnsiString Text, AnsiString ShortCutText, TCanvas
 
   if (Default && Enabled) {
     // Engraved: four passes, each a darker tone of what already lies under the pass's corner.
-    ACanvas->Font()->SetStyle(FFont->Style() | fsBold);
+    ACanvas->Font()->SetStyle(Font()->Style() | fsBold);
     struct Pass { TRect Place; int Amount; };
     const Pass Passes[] = {
         {Rect(L + 1, T0, R, B), 30},

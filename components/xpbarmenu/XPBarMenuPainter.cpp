@@ -2,7 +2,7 @@
 #include <cmath>
 #include <memory>
 
-#include "XPBarMenu.h"
+#include "xpbarmenu/XPBarMenu.h"
 #include "win/Windows.h"
 
 using namespace win;
@@ -53,7 +53,7 @@ void TXPBarMenu::PaintMenuItem(TMenuItem* Sender, TCanvas* ACanvas, TRect ARect,
   }
 
   // 4. Font.
-  ACanvas->Font()->Assign(FFont);
+  ACanvas->Font()->Assign(Font());
   if (IsRightToLeft) ACanvas->Font()->SetCharset(ARABIC_CHARSET);
 
   // 5. One pixel taller; the text.
@@ -134,7 +134,7 @@ void TXPBarMenu::PaintMenuItem(TMenuItem* Sender, TCanvas* ACanvas, TRect ARect,
   }
 
   // 13. Font colour.
-  ACanvas->Font()->SetColor(Sender->Enabled() ? FFont->Color() : FDisabledColor);
+  ACanvas->Font()->SetColor(Sender->Enabled() ? Font()->Color() : FDisabledColor);
 
   // 14. Selection.
   if (Selected && FDrawSelect) {
@@ -203,7 +203,7 @@ void TXPBarMenu::PaintMenuItem(TMenuItem* Sender, TCanvas* ACanvas, TRect ARect,
   P.reset();
 
   // 20. Flat frame of the popup window.
-  if (!ComponentState().contains(csDesigning) && FFlatMenu && !IsTopLevel) {
+  if (!(ComponentState() & csDesigning) && FFlatMenu && !IsTopLevel) {
     const HWND w = WindowFromDC(ACanvas->Handle());
     if (w != FOwnerForm->Handle()) PaintMenuWindowFrame(w, IsRightToLeft);
   }

@@ -3,17 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "XPBarMenu.h"
+#include "xpbarmenu/XPBarMenu.h"
 #include "win/Windows.h"
 
 using namespace win;
-
-namespace {
-
-// Nearest integer, a half to the even neighbour.
-int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
-
-}  // namespace
 
 void TXPBarMenu::PaintSideBar(TMenuItem* Sender, TCanvas* ACanvas, TRect ARect) {
   bool CanDraw = HasSideBar();
@@ -46,12 +39,14 @@ void TXPBarMenu::PaintCaptionBar(TCanvas* ACanvas, TRect ARect) {
   // bottom band the end colour; every channel stays between the two.
   for (int i = FBarColorStep; i >= 1; --i) {
     Bar->Canvas()->Brush()->SetColor(RGB(EndR - i * StepR, EndG - i * StepG, EndB - i * StepB));
-    Bar->Canvas()->FillRect(Rect(0, Round(y), W, Round(y + BandHeight)));
+    // Rounded to nearest, a half to the even integer.
+    Bar->Canvas()->FillRect(Rect(0, static_cast<int>(std::nearbyint(y)), W,
+                                 static_cast<int>(std::nearbyint(y + BandHeight))));
     y += BandHeight;
   }
 
   Bar->Canvas()->Brush()->SetStyle(bsClear);
-  Bar->Canvas()->Font()->Assign(FBarFont);
+  Bar->Canvas()->Font()->Assign(BarFont());
 
   std::unique_ptr<TFont> Turned(new TFont);
   Turned->Assign(Bar->Canvas()->Font());
@@ -72,16 +67,16 @@ void TXPBarMenu::PaintBitmapBar(TCanvas* ACanvas, TRect ARect) {
   const int W = ARect.Right - ARect.Left;
   const int H = ARect.Bottom - ARect.Top;
   if (FBarStretch) {
-    StretchBlt(ACanvas->Handle(), x, y - 2, W, H, FBarBitmap->Canvas()->Handle(), 0, 0,
-               FBarBitmap->Width(), FBarBitmap->Height(), SRCCOPY);
+    StretchBlt(ACanvas->Handle(), x, y - 2, W, H, BarBitmap()->Canvas()->Handle(), 0, 0,
+               BarBitmap()->Width(), BarBitmap()->Height(), SRCCOPY);
   } else {
     int SourceRow;
-    if (H > FBarBitmap->Height()) {
-      y += H - FBarBitmap->Height();
+    if (H > BarBitmap()->Height()) {
+      y += H - BarBitmap()->Height();
       SourceRow = 0;
     } else {
-      SourceRow = FBarBitmap->Height() - H;
+      SourceRow = BarBitmap()->Height() - H;
     }
-    BitBlt(ACanvas->Handle(), x, y - 2, W, H, FBarBitmap->Canvas()->Handle(), 0, SourceRow, SRCCOPY);
+    BitBlt(ACanvas->Handle(), x, y - 2, W, H, BarBitmap()->Canvas()->Handle(), 0, SourceRow, SRCCOPY);
   }
 }
