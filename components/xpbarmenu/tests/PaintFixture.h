@@ -77,7 +77,10 @@ class PaintTest : public ::testing::Test {
   void TearDown() override {
     delete Surface;
     delete Form;
+    Surface = nullptr;
+    Form = nullptr;
     seams::SetDisplayBitsPerPixel(32);
+    seams::SetMiddleEastEnabled(false);
     seams::SetVersion(0x0105);
   }
 

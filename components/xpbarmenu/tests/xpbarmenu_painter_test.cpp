@@ -242,10 +242,13 @@ TEST_F(PainterTest, UserEventsAroundThePaint) {
   Paint(item, Rect(0, 0, 150, 21), true);
   EXPECT_EQ(Str(drawn), Str(Rect(0, 0, 150, 21)));
   EXPECT_TRUE(drawnSelected);
-  // The bar reaches column 31; the selection starts at the moved item's left edge.
+  // The bar reaches column 31; the icon column and the selection start at the moved item's left edge.
   EXPECT_NE(Px(31, 10), kUntouched);
-  EXPECT_EQ(Px(32, 0), kUntouched);
+  EXPECT_EQ(Px(31, 0), kUntouched);
+  EXPECT_EQ(Px(32, 0), Stored(kIcon));
   EXPECT_EQ(Px(32, 1), Stored(kSelectBorder));
+  EXPECT_EQ(Px(55, 0), Stored(kIcon));
+  EXPECT_EQ(Px(56, 0), Stored(kBack));
 
   MakeSurface(32, 200, 160);
   drawn = Rect(0, 0, 0, 0);

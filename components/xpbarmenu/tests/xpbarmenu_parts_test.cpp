@@ -110,9 +110,9 @@ class MenuBarItemTest : public PaintTest {
     for (int y = 0; y < 20; ++y) ASSERT_EQ(Hex(Px(frameRight, y)), Hex(border)) << y;
     for (int y = 1; y < 20; y += 6)
       for (int x = 41; x < frameRight; x += 8) ASSERT_EQ(Hex(Px(x, y)), Hex(icon)) << x << "," << y;
-    EXPECT_EQ(Px(40, 20), kUntouched);  // no bottom side, nothing below
-    EXPECT_EQ(Px(90, 10), kUntouched);
-    EXPECT_EQ(Px(39, 10), kUntouched);
+    EXPECT_EQ(Px(40, 20), Stored(kUntouched));  // no bottom side, nothing below
+    EXPECT_EQ(Px(90, 10), Stored(kUntouched));
+    EXPECT_EQ(Px(39, 10), Stored(kUntouched));
   }
 };
 

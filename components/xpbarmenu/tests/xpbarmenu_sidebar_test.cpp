@@ -90,30 +90,50 @@ TEST_F(SideBarTest, BandColoursRampBetweenTheColours) {
   }
 }
 
-// The caption starts at column 3 and row H - 4 of the bar and reads upward, in BarFont's colour, cut off
-// at the bar's top.
+// The caption: BarFont turned to read upward, drawn from the point (3, H - 4) of the bar, its letters
+// right of that point, in BarFont's colour; what falls outside the bar is cut off. Compared with the
+// same text turned and drawn at that point alone.
 TEST_F(SideBarTest, CaptionReadsUpwardFromTheBottom) {
-  Bar->SetBarCaption("WWWW");
-  Bar->BarFont()->SetColor(clYellow);
-  PaintBar(21, 150);
-  const TColor ink = Stored(clYellow);
-  const TRect box = BoxOf(ink, Rect(0, 0, 200, 160));
-  ASSERT_LT(box.Left, box.Right) << "no caption";
-  // Left of the letters: column 3 of the bar (canvas column 4) and after; the text's start at row
-  // H - 4 (canvas row 147), its end higher up.
-  EXPECT_GE(box.Left, 4);
-  EXPECT_LE(box.Bottom, 148);
-  EXPECT_GE(box.Bottom, 140);
-  EXPECT_GT(box.Height(), 2 * box.Width()) << Str(box);
+  struct Case {
+    const char* caption;
+    int h;
+  } cases[] = {{"WWWW", 150}, {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Renew();
+    Bar->SetBarCaption(c.caption);
+    Bar->BarFont()->SetColor(clYellow);
+    PaintBar(21, c.h);
 
-  // A caption longer than the bar is high is cut off at its top row.
-  Renew();
-  Bar->SetBarCaption("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
-  Bar->BarFont()->SetColor(clYellow);
-  PaintBar(21, 60);
-  const TRect cut = BoxOf(ink, Rect(0, 0, 200, 160));
-  EXPECT_EQ(cut.Top, 1);
-  EXPECT_LE(cut.Bottom, 58);
+    TBitmap reference;
+    reference.SetPixelFormat(pf32bit);
+    reference.SetSize(21, c.h);
+    TCanvas* r = reference.Canvas();
+    r->Brush()->SetColor(clBlack);
+    r->FillRect(Rect(0, 0, 21, c.h));
+    r->Brush()->SetStyle(bsClear);
+    r->Font()->Assign(Bar->BarFont());
+    LOGFONTA turned = r->Font()->LogFont();
+    turned.lfEscapement = 900;
+    r->Font()->SetHandle(CreateFontIndirectA(&turned));
+    r->TextOut(3, c.h - 4, c.caption);
+
+    int ink = 0, differing = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < 21; ++x) {
+        const bool expected = r->Pixels(x, y) == clYellow;
+        ink += expected;
+        differing += expected != (Px(1 + x, 1 + y) == clYellow);
+      }
+    EXPECT_GT(ink, 40);
+    EXPECT_EQ(differing, 0);
+    const TRect box = BoxOf(clYellow, Rect(0, 0, 200, 160));
+    EXPECT_GT(box.Height(), 2 * box.Width()) << Str(box);  // reads along the bar
+    EXPECT_LE(box.Bottom, c.h - 2);                     // from the bottom upward
+    if (c.h == 60) {
+      EXPECT_EQ(box.Top, 1);  // cut off at the top
+    }
+  }
 }
 
 // The bitmap bar lands two pixels above the bar rectangle: aligned to its bottom when not stretched,
