@@ -26,6 +26,10 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 using TCursor = int;
 constexpr TCursor crDefault = 0;
 
+// What assistive technology is told a control is. A control whose widget is one of Qt's own (tree view,
+// memo, edit, push button) keeps what Qt tells; one that the class library paints names its role.
+enum TAccessibleRole { arDefault, arWindow, arDialog, arPushButton, arToolBar, arStatusBar, arPanel };
+
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                        mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
@@ -123,6 +127,9 @@ class TControl : public TComponent {
   TMouseMoveEvent OnMouseMove;
   // Runs OnClick (also for a hidden or disabled control).
   virtual void Click();
+  // Assistive technology reads the role, the caption without its surrounding blanks and the widget's
+  // states; a push button's press action clicks it.
+  virtual TAccessibleRole AccessibleRole() const { return arDefault; }
 
   // The Qt widget; created on first use by CreateWidget, then given the control's state.
   QWidget* Widget();
@@ -229,6 +236,13 @@ class TWinControl : public TControl {
   // The top-left of the client area inside the widget.
   TPoint ClientOrigin() const { return Point(FInsets.Left, FInsets.Top); }
 
+  // ---- the platform window ----
+  // The control's window of the platform layer, made on first use (the parent's first): its window
+  // and client device contexts draw into the image that its top-level window keeps.
+  win::HWND Handle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  void SetBounds(int left, int top, int width, int height) override;
+
   // ---- alignment ----
   void DisableAlign();
   void EnableAlign();
@@ -268,6 +282,10 @@ class TWinControl : public TControl {
   virtual void AdjustClientRect(TRect& rect);
   virtual void AlignControls(TControl* control, TRect& rect);
   void SetNonClientInsets(const TRect& insets);
+  // The client area inside the window rectangle (0, 0 is the window's top-left corner).
+  virtual TRect WindowClientRect() const;
+  // Gives the platform window the control's place.
+  void UpdateWindowPlace();
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
   void FontChanged() override;
@@ -294,6 +312,7 @@ class TWinControl : public TControl {
   bool FAlignPending = false;
   bool FAligning = false;
   TRect FInsets;
+  win::HWND FHandle = nullptr;
 };
 
 // A windowed control that paints itself (panels and the like).

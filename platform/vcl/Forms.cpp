@@ -22,6 +22,7 @@
 #include <QScreen>
 
 #include "vcl/Menus.h"
+#include "vcl/Accessible.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/SysUtils.h"
 #include "win/CodePage.h"
@@ -206,6 +207,12 @@ int TCustomForm::FrameWidth() const { return FBorderStyle == bsNone ? 0 : 2 * Fr
 int TCustomForm::FrameHeight() const {
   return FBorderStyle == bsNone ? 0 : 2 * FrameBorderWidth + FrameCaptionHeight;
 }
+TRect TCustomForm::WindowClientRect() const {
+  const int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
+  const int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
+  return Rect(border, border + caption, border + ClientWidth(), border + caption + ClientHeight());
+}
+
 int TCustomForm::ClientWidth() const { return std::max(0, Width() - FrameWidth()); }
 int TCustomForm::ClientHeight() const { return std::max(0, Height() - FrameHeight()); }
 
@@ -330,6 +337,7 @@ void TCustomForm::SetBorderStyle(TBorderStyle style) {
   FBorderStyle = style;
   ApplyWindowFlags();
   if (HasWidget()) UpdateWidgetBounds();
+  UpdateWindowPlace();
   Realign();
 }
 
@@ -645,6 +653,7 @@ extern const size_t MAINICON_size __attribute__((weak));
 
 void TApplication::Initialize() {
   EnsureQtApplication();
+  InstallAccessibility();
   if (MAINICON && &MAINICON_size) SetIconData(MAINICON, MAINICON_size);
   auto* app = static_cast<QApplication*>(QCoreApplication::instance());
   app->setQuitOnLastWindowClosed(false);

@@ -81,6 +81,7 @@ class TCustomForm : public TWinControl {
   void SetActiveControl(TWinControl* control);
   void SetFocus() override;
   bool CanFocus() const override;
+  TAccessibleRole AccessibleRole() const override { return (FFormState & fsModal) ? arDialog : arWindow; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -96,6 +97,8 @@ class TCustomForm : public TWinControl {
   QWidget* CreateWidget() override;
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
+  // Inside the frame: the border on every side, the caption above.
+  TRect WindowClientRect() const override;
   void TextChanged() override;
   void VisibleChanged() override;
   void Notification(TComponent* component, TOperation operation) override;
