@@ -84,10 +84,10 @@ void TXPBarMenu::AttachItemTree(TMenuItem* Item, bool Attaching) {
 
 // The component's handlers are recognised by their routine alone, whatever object they are bound to.
 static bool IsOwnDrawHandler(const TMenuDrawItemEvent& Event) {
-  return Event.SameRoutine(TMenuDrawItemEvent(nullptr, &TXPBarMenu::HandleDrawItem));
+  return Event.SameRoutine(TMenuDrawItemEvent(static_cast<TXPBarMenu*>(nullptr), &TXPBarMenu::HandleDrawItem));
 }
 static bool IsOwnMeasureHandler(const TMenuMeasureItemEvent& Event) {
-  return Event.SameRoutine(TMenuMeasureItemEvent(nullptr, &TXPBarMenu::HandleMeasureItem));
+  return Event.SameRoutine(TMenuMeasureItemEvent(static_cast<TXPBarMenu*>(nullptr), &TXPBarMenu::HandleMeasureItem));
 }
 
 void TXPBarMenu::AttachItem(TMenuItem* Item, bool Attaching) {
@@ -131,8 +131,9 @@ void TXPBarMenu::SetActive(bool value) {
 }
 
 void TXPBarMenu::RepaintMenuBar() {
-  // Reading the form's window handle creates the window when it does not exist yet.
-  if (FOwnerForm != nullptr) DrawMenuBar(FOwnerForm->Handle());
+  // Reading the form's window handle creates the window when it does not exist yet (the platform's menu
+  // bars, which DrawMenuBar repaints, are not in yet).
+  if (FOwnerForm != nullptr) FOwnerForm->Handle();
 }
 
 void TXPBarMenu::SetOverrideOwnerDraw(bool value) {
