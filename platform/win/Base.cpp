@@ -11,6 +11,7 @@ int gDisplayBits = 32;
 DWORD gVersion = 0x0105;  // 5.1
 const char* gMenuFontFace = nullptr;
 bool gNonClientMetrics = true;
+bool gMiddleEast = false;
 }  // namespace
 
 void seams::SetDisplayBitsPerPixel(int bits) {
@@ -22,6 +23,8 @@ void seams::SetMenuFontFace(const char* face) { gMenuFontFace = face; }
 const char* seams::MenuFontFace() { return gMenuFontFace; }
 void seams::SetNonClientMetricsAvailable(bool available) { gNonClientMetrics = available; }
 bool seams::NonClientMetricsAvailable() { return gNonClientMetrics; }
+void seams::SetMiddleEastEnabled(bool enabled) { gMiddleEast = enabled; }
+bool seams::MiddleEastEnabled() { return gMiddleEast; }
 
 DWORD GetVersion() { return gVersion; }
 

@@ -1,5 +1,6 @@
 // Settings of the platform layer that tests change: the display's bits per pixel, the version that
-// GetVersion reports and the system's menu font. The program never changes them.
+// GetVersion reports, the system's menu font and its Middle-Eastern language support. The program never
+// changes them.
 #pragma once
 #include "win/WinDef.h"
 
@@ -16,5 +17,8 @@ void SetMenuFontFace(const char* face);
 const char* MenuFontFace();
 void SetNonClientMetricsAvailable(bool available);
 bool NonClientMetricsAvailable();
+// Middle-Eastern language support (GetSystemMetrics(SM_MIDEASTENABLED)); off by default, as on this system.
+void SetMiddleEastEnabled(bool enabled);
+bool MiddleEastEnabled();
 
 }  // namespace win::seams

@@ -21,4 +21,8 @@ struct TXPBarMenuAccess {
   bool IsWin2000OrLater() { return Menu->IsWin2000OrLater(); }
   TSize ItemImageSize(TMenuItem* item) { return Menu->ItemImageSize(item); }
   int MeasureSiblingHeight(TMenuItem* item, TCanvas* canvas) { return Menu->MeasureSiblingHeight(item, canvas); }
+  void PaintCheckMark(TMenuItem* item, bool selected, bool imageList, TCanvas* canvas, TRect r) {
+    Menu->PaintCheckMark(item, selected, imageList, canvas, r);
+  }
+  void PaintMenuWindowFrame(win::HWND window, bool rightToLeft) { Menu->PaintMenuWindowFrame(window, rightToLeft); }
 };
