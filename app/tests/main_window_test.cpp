@@ -413,3 +413,39 @@ TEST_F(AppTest, ClickInAnEmptyTreeDoesNothing) {
   EXPECT_EQ(Form1->Edit1->Text(), "Edit1");
   EXPECT_TRUE(Boxes().empty());
 }
+
+TEST_F(AppTest, MenuSideBarComponentHoldsItsStoredSettings) {
+  WriteDatabase(SmallHerbs());
+  Start();
+  TXPBarMenu* bar = Form1->XPBarMenu1;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Owner(), Form1);
+  EXPECT_EQ(bar->ComponentIndex(), Form1->ADOConnection1->ComponentIndex() + 1);
+  EXPECT_EQ(Form1->XPMenu1->ComponentIndex(), bar->ComponentIndex() + 1);
+  EXPECT_EQ(bar->BarCaption(), G("栖禾软件--岫云药鉴大全"));
+  EXPECT_EQ(bar->BarFont()->Name(), G("宋体"));
+  EXPECT_EQ(bar->BarFont()->Height(), -12);
+  EXPECT_EQ(bar->BarFont()->Charset(), DEFAULT_CHARSET);
+  EXPECT_EQ(bar->BarFont()->Color(), clWhite);
+  EXPECT_EQ(bar->BarFont()->Style(), 0u);
+  EXPECT_EQ(bar->Font()->Name(), G("宋体"));
+  EXPECT_EQ(bar->Font()->Height(), -12);
+  EXPECT_EQ(bar->Font()->Charset(), DEFAULT_CHARSET);
+  EXPECT_EQ(bar->Font()->Color(), clMenuText);
+  EXPECT_EQ(bar->CheckedColor(), clHighlight);
+  EXPECT_EQ(bar->IconWidth(), 24);
+  EXPECT_TRUE(bar->DrawSelect());
+  EXPECT_TRUE(bar->UseSystemColors());
+  EXPECT_FALSE(bar->OverrideOwnerDraw());
+  EXPECT_TRUE(bar->FlatMenu());
+  EXPECT_TRUE(bar->AutoDetect());
+  EXPECT_TRUE(bar->Active());
+  // The rest as the component makes them.
+  EXPECT_EQ(bar->BarStyle(), TBarStyle::bsText);
+  EXPECT_EQ(bar->BarWidth(), 22);
+  EXPECT_EQ(bar->BarColorStep(), 100);
+  EXPECT_TRUE(bar->Gradient());
+  EXPECT_EQ(bar->Color(), clMenu);
+  // The window owns no menu: nothing to attach, nothing drawn.
+  EXPECT_EQ(Form1->Menu(), nullptr);
+}

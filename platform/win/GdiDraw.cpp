@@ -441,6 +441,17 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   HDC__* dc = LiveDC(hdc);
   if (!dc) return CLR_INVALID;
   const int dx = x + dc->s.viewportOrg.X, dy = y + dc->s.viewportOrg.Y;
+  if (dc->kind == DCKind::Memory) {
+    // One surface: no list of targets to build.
+    QImage* image = BitmapImage(dc->s.bitmap);
+    if (!image || !image->rect().contains(dx, dy) || (dc->s.hasClip && !dc->s.clip.contains(QPoint(dx, dy))))
+      return CLR_INVALID;
+    const int bits = SurfaceBits(*image);
+    if (bits == 0) return CLR_INVALID;
+    const uint32_t raw = EncodePixel(bits, color & 0xFFFFFF);
+    WriteRaw(*image, bits, dx, dy, raw);
+    return DecodePixel(bits, raw);
+  }
   COLORREF set = CLR_INVALID;
   for (Target& t : DCTargets(dc)) {
     for (const QRect& r : t.clip) {

@@ -37,3 +37,24 @@ herb_client_geometry() {
 herb_atoms() {
   xprop -id "$1" "$2" | sed -n 's/^[^=]*= //p' | tr ',' '\n' | sed 's/^ *//; s/^_NET_WM_ACTION_//; s/^_NET_WM_WINDOW_TYPE_//; s/^_NET_WM_STATE_//'
 }
+
+# Runs a check until it holds, for 5 seconds at most: herb_eventually COMMAND...
+herb_eventually() {
+  for _ in $(seq 50); do
+    "$@" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Repeats an input until a check holds (an input that comes before a window takes input is lost), three
+# times at most. Usage: herb_input_until "CHECK" INPUT...
+herb_input_until() {
+  local check=$1
+  shift
+  for _ in 1 2 3; do
+    "$@"
+    herb_eventually eval "$check" && return 0
+  done
+  return 1
+}

@@ -12,12 +12,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 has() { grep -qx "$2" <<<"$1"; }
 panes() { /usr/bin/python3 "$here/atspi.py" herbref panes; }
+managed() { has "$(herb_atoms "$1" _NET_WM_ALLOWED_ACTIONS)" CLOSE; }  # openbox has given its actions
 
 herb_display "$driver" "$("$mdbwrite" --print-password "$sample")"
 herb_desktop wm
 herb_start "$exe"
 main=$HERB_WIN
-sleep 0.5
+herb_eventually managed "$main" || fail "the main window is not managed"
 
 # The main window: an ordinary window that moves, minimises, maximises and closes.
 actions=$(herb_atoms "$main" _NET_WM_ALLOWED_ACTIONS)
@@ -36,9 +37,10 @@ herb_client_geometry "$main"
 [ "$(panes)" = "204 529" ] || fail "panes $(panes) before maximising"
 
 # The About box: a modal dialog of the main window, fixed in size, without minimise and maximise buttons.
-xdotool mousemove $((x + 146 + 30)) $((y + 18)); sleep 0.2; xdotool click 1
-box=$(herb_wait_window '^关于$') || fail "the About box did not open"
-sleep 0.5
+xdotool mousemove $((x + 146 + 30)) $((y + 18)); sleep 0.2
+herb_input_until "xdotool search --name '^关于$' >/dev/null" xdotool click 1 || fail "the About box did not open"
+box=$(herb_wait_window '^关于$')
+herb_eventually managed "$box" || fail "the About box is not managed"
 actions=$(herb_atoms "$box" _NET_WM_ALLOWED_ACTIONS)
 for a in MOVE CLOSE; do has "$actions" "$a" || fail "About box cannot $a"; done
 for a in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT; do ! has "$actions" "$a" || fail "About box can $a"; done
@@ -51,22 +53,23 @@ for s in MODAL SKIP_TASKBAR; do has "$states" "$s" || fail "About box state lack
 [ "$(xprop -id "$box" _MOTIF_WM_HINTS | sed 's/.*= //')" = "0x3, 0x24, 0x1a, 0x0, 0x0" ] ||
   fail "About box Motif hints $(xprop -id "$box" _MOTIF_WM_HINTS)"
 herb_client_geometry "$box"
-xdotool mousemove $((CX + 272 + 37)) $((CY + 136 + 12)); sleep 0.2; xdotool click 1
-for _ in $(seq 50); do xdotool search --name '^关于$' >/dev/null 2>&1 || break; sleep 0.1; done
-! xdotool search --name '^关于$' >/dev/null 2>&1 || fail "the About box did not close"
+xdotool mousemove $((CX + 272 + 37)) $((CY + 136 + 12)); sleep 0.2
+herb_input_until "! xdotool search --name '^关于$' >/dev/null" xdotool click 1 || fail "the About box did not close"
 
 # Maximised by the window manager: the layout follows; restored: back to its size.
-xdotool mousemove $((x + w / 2)) $((y - 10)); sleep 0.2; xdotool click --repeat 2 --delay 80 1; sleep 1
-states=$(herb_atoms "$main" _NET_WM_STATE)
-has "$states" MAXIMIZED_HORZ && has "$states" MAXIMIZED_VERT || fail "main window not maximised: $states"
+maximised() { [ "$(herb_atoms "$main" _NET_WM_STATE | grep -c '^MAXIMIZED_')" -eq "$1" ]; }
+laid_out() {
+  herb_client_geometry "$main"
+  [ "$(panes)" = "204 $((CW - 2 * 2 - 204 - 4))" ]
+}
+double_click_caption() { xdotool mousemove $((CX + CW / 2)) $((CY - 10)) click --repeat 2 --delay 80 1; }
 herb_client_geometry "$main"
-read -r tree memo <<<"$(panes)"
-[ "$tree" -eq 204 ] || fail "maximised, the tree pane is $tree wide"
-[ "$memo" -eq $((CW - 2 * 2 - 204 - 4)) ] && [ "$memo" -gt 529 ] || fail "maximised to $CW, the details pane is $memo wide"
-xdotool mousemove $((CX + CW / 2)) $((CY - 10)); sleep 0.2; xdotool click --repeat 2 --delay 80 1; sleep 1
-herb_client_geometry "$main"
+herb_input_until "maximised 2" double_click_caption || fail "main window not maximised"
+herb_eventually laid_out || fail "maximised to $CW x $CH, the panes are $(panes) wide"
+[ "$CW" -gt 741 ] || fail "maximised to only $CW x $CH"
+herb_input_until "maximised 0" double_click_caption || fail "main window not restored"
+herb_eventually laid_out || fail "restored to $CW x $CH, the panes are $(panes) wide"
 [ "$CW x $CH" = "741 x 512" ] || fail "restored to $CW x $CH"
-[ "$(panes)" = "204 529" ] || fail "panes $(panes) after restoring"
 
 herb_until_exit "$HERB_PID" xdotool key --window "$main" alt+F4 || fail "program did not end after Alt+F4"
 echo "exit code $HERB_RC"
