@@ -5,6 +5,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/TypInfo.h"
+#include "win/WinDef.h"
 #include "vcl/WindowManager.h"
 
 class QEventLoop;
@@ -55,9 +56,19 @@ class TCustomForm : public TWinControl {
   void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
   int TextHeight() const { return FTextHeight; }
   void SetTextHeight(int value) { FTextHeight = value; }
-  // The main menu (not owned); its bar stands in the frame above the client area.
+  // The main menu (not owned); its bar stands in the frame above the client area, which it makes
+  // lower by its height.
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* menu);
+  int MenuBarHeight() const { return FMenuBarHeight; }
+  // Clicks the item of the main menu, or of a popup menu of the focused control or its parents, that
+  // has the shortcut; false when there is none.
+  bool IsShortCut(uint16_t shortCut);
+
+  // The form's platform window (its whole window rectangle, frame and menu bar included), made on
+  // first use.
+  win::HWND Handle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
   bool OldCreateOrder() const { return FOldCreateOrder; }
   void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
 
@@ -121,6 +132,18 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TAppEventFilter;
   void ApplyWindowFlags();
+  // ---- the menu bar (FormsMenu.cpp) ----
+  friend win::LRESULT FormWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+  win::LRESULT WndProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+  // Lays out the bar for the client width, sets the insets, the widget's size and the window's place.
+  void UpdateMenuBar();
+  void UpdateWindowPlace();
+  void DestroyHandle();
+  void PaintMenuBar(QWidget* widget);
+  // A press on the bar (widget coordinates); true when it was on the bar.
+  bool MenuBarMouseDown(int x, int y, int globalX, int globalY);
+  // The menu keys (F10, Alt, Alt with a mnemonic) and the items' shortcuts; true when taken.
+  bool MenuKey(int qtKey, unsigned qtModifiers, bool press);
   // What the frame offers the user, from the border style and the border icons.
   TFrameHints FrameHints() const;
   void ApplySizeLimits();
@@ -146,6 +169,10 @@ class TCustomForm : public TWinControl {
   bool FShownOnce = false;
   TWinControl* FActiveControl = nullptr;
   TMainMenu* FMenu = nullptr;
+  win::HWND FHandle = nullptr;
+  int FMenuBarHeight = 0;
+  bool FUpdatingMenuBar = false;
+  bool FAltAlone = false;
   QEventLoop* FModalLoop = nullptr;
   TFieldTable FFields;
   bool FSyncingWidget = false;
