@@ -1,7 +1,9 @@
-// app_bench: the program on the large generated database (not a test: run it by hand). In one run:
-//   - start-up: the built program, copied beside the database, started N times as a process on a
-//     private Xvfb display; process start until its main window, captioned once the tree is built, is
-//     shown;
+// app_bench [HERBS]: the program on the large generated database of HERBS herbs (default 20,000), not
+// a test: run it by hand. In one run:
+//   - the reference scans of the file (reading it whole; one libmdb scan of the tree's columns);
+//   - start-up: the built program, copied beside the database and beside a database without rows,
+//     started N times each (in turn) as a process on a private Xvfb display; process start until its
+//     main window, captioned once the tree is built, is shown, and the process's peak memory then;
 //   - in this process (offscreen): the main window's creation and show sequence (tree build) once, then
 //     clicks on many different herbs, each timed from the mouse click until the details pane holds the
 //     herb's record;
@@ -83,6 +85,20 @@ class Xvfb {
   std::string display_;
 };
 
+long ProcessStatusKb(pid_t pid, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return -1;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 bool MainWindowShown() {
   FILE* p = ::popen("xdotool search --onlyvisible --name 'V3\\.0\\.3' 2>/dev/null", "r");
   if (!p) return false;
@@ -93,8 +109,8 @@ bool MainWindowShown() {
 }
 
 // Process start until the main window is shown; a negative value when it is not shown within a minute
-// or the program ends first.
-double TimedStart(const std::string& exe) {
+// or the program ends first. peakKb is the process's peak memory once the window is shown.
+double TimedStart(const std::string& exe, long& peakKb) {
   std::fflush(nullptr);
   auto t0 = Clock::now();
   pid_t pid = ::fork();
@@ -108,6 +124,7 @@ double TimedStart(const std::string& exe) {
     if (::waitpid(pid, nullptr, WNOHANG) == pid) return -1;
     if (MainWindowShown()) {
       ms = Ms(t0, Clock::now());
+      peakKb = ProcessStatusKb(pid, "VmHWM");
       break;
     }
     ::usleep(2000);
@@ -137,13 +154,25 @@ void Click(TTreeNode* node) {
   QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 40, (r.Top + r.Bottom) / 2));
 }
 
+// A folder with the program and its database.
+std::string Install(const std::string& dir, const largedb::Shape& shape) {
+  std::filesystem::create_directories(dir);
+  auto t0 = Clock::now();
+  if (!largedb::WriteInChild(dir + "/QH_XYYJC.mdb", kPassword, shape)) return {};
+  std::printf("database: %d categories, %d herbs, %.1f MB file (written in %.0f ms)\n", shape.categories,
+              shape.Herbs(), static_cast<double>(std::filesystem::file_size(dir + "/QH_XYYJC.mdb")) / (1024 * 1024),
+              Ms(t0, Clock::now()));
+  std::filesystem::copy_file(HERBREF_EXE, dir + "/herbref", std::filesystem::copy_options::overwrite_existing);
+  return dir + "/herbref";
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   OdbcSandbox sandbox;  // before the first ODBC call
+  const largedb::Shape shape = largedb::ShapeFromArgs(argc, argv);
   const std::string dir = sandbox.Folder() + "/app";
   const std::string config = sandbox.Folder() + "/config";
-  std::filesystem::create_directories(dir);
   std::filesystem::create_directories(config + "/herbref");
   std::ofstream(config + "/herbref/database-password") << kPassword << "\n";
   std::filesystem::permissions(config + "/herbref/database-password", std::filesystem::perms::owner_read |
@@ -156,14 +185,23 @@ int main() {
   const std::string boxes = sandbox.Folder() + "/boxes.log";
   setenv("VCL_MESSAGEBOX_LOG", boxes.c_str(), 1);  // a message box is logged, not shown
 
-  auto t0 = Clock::now();
-  if (!largedb::WriteInChild(dir + "/QH_XYYJC.mdb", kPassword)) return 1;
-  std::printf("database: %d categories, %d herbs, %.1f MB file (written in %.0f ms)\n", largedb::kCategories,
-              largedb::kCategories * largedb::kHerbsPerCategory,
-              static_cast<double>(std::filesystem::file_size(dir + "/QH_XYYJC.mdb")) / (1024 * 1024),
-              Ms(t0, Clock::now()));
-  const std::string exe = dir + "/herbref";
-  std::filesystem::copy_file(HERBREF_EXE, exe, std::filesystem::copy_options::overwrite_existing);
+  const std::string exe = Install(dir, shape);
+  const std::string emptyExe = Install(sandbox.Folder() + "/empty", largedb::Shape{0});
+  if (exe.empty() || emptyExe.empty()) return 1;
+  const std::string file = dir + "/QH_XYYJC.mdb";
+  const double fileMb = static_cast<double>(std::filesystem::file_size(file)) / (1024 * 1024);
+
+  std::vector<double> cat, tree;
+  for (int i = 0; i < kStarts; ++i) {
+    auto t0 = Clock::now();
+    largedb::ReadWholeFile(file);
+    cat.push_back(Ms(t0, Clock::now()));
+    t0 = Clock::now();
+    largedb::LibmdbScan(file, true);
+    tree.push_back(Ms(t0, Clock::now()));
+  }
+  Summary("reference: reading the whole file", cat);
+  Summary("reference: libmdb scan of the tree's columns", tree);
 
   {
     Xvfb x;
@@ -173,23 +211,34 @@ int main() {
     }
     setenv("DISPLAY", x.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    std::vector<double> starts;
+    std::vector<double> starts, emptyStarts, peaks, emptyPeaks;
     for (int i = 0; i < kStarts; ++i) {
-      double ms = TimedStart(exe);
-      if (ms < 0) {
-        std::fprintf(stderr, "the main window was not shown (start %d)\n", i + 1);
-        return 1;
+      for (bool empty : {true, false}) {
+        long peak = -1;
+        double ms = TimedStart(empty ? emptyExe : exe, peak);
+        if (ms < 0) {
+          std::fprintf(stderr, "the main window was not shown (start %d)\n", i + 1);
+          return 1;
+        }
+        (empty ? emptyStarts : starts).push_back(ms);
+        (empty ? emptyPeaks : peaks).push_back(peak / 1024.0);
       }
-      starts.push_back(ms);
     }
-    Summary("process start -> main window shown (Xvfb)", starts);
+    Summary("process start -> window shown, no rows (Xvfb)", emptyStarts);
+    Summary("process start -> window shown, full tree (Xvfb)", starts);
+    double cost = Median(starts) - Median(emptyStarts);
+    std::printf("the tree's cost: %.1f ms = %.2f x the libmdb scan of the tree's columns\n", cost,
+                cost / Median(tree));
+    std::printf("peak memory of the program: %.1f MB with no rows, %.1f MB with the tree = the empty window's + "
+                "%.2f x the file's %.1f MB\n",
+                Median(emptyPeaks), Median(peaks), (Median(peaks) - Median(emptyPeaks)) / fileMb, fileMb);
     unsetenv("DISPLAY");
   }
 
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   Application->Initialize();
   Application->SetExeName(win::Utf8ToAnsi(exe));
-  t0 = Clock::now();
+  auto t0 = Clock::now();
   Application->CreateForm(Form1);
   Form1->Show();
   QApplication::processEvents();
@@ -198,7 +247,7 @@ int main() {
   for (TTreeNode* n = Form1->TreeView1->Items()->GetFirstNode(); n; n = n->GetNextSibling())
     categories.push_back(n);
   if (std::filesystem::exists(boxes) || Form1->Caption().find("V3.0.3") == AnsiString::npos ||
-      categories.size() != static_cast<size_t>(largedb::kCategories)) {
+      categories.size() != static_cast<size_t>(shape.categories)) {
     std::fprintf(stderr, "the main window did not start normally\n");
     return 1;
   }
@@ -209,7 +258,7 @@ int main() {
   std::vector<double> replaced, painted;
   TTreeNode* open = nullptr;
   for (int i = 0; i < kClicks; ++i) {
-    TTreeNode* category = categories[static_cast<size_t>(i * 7 % largedb::kCategories)];
+    TTreeNode* category = categories[static_cast<size_t>(i * 7 % shape.categories)];
     TTreeNode* herb = category->Item(i * 13 % largedb::kHerbsPerCategory);
     if (open) open->Collapse(false);
     category->Expand(false);

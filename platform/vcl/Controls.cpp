@@ -362,6 +362,30 @@ TWinControl::~TWinControl() {
     delete c;  // leaves FControls through RemoveChild
     if (!FControls.empty() && FControls.back() == c) FControls.pop_back();
   }
+  if (FHandle) win::DestroyWindow(FHandle);
+}
+
+win::HWND TWinControl::Handle() {
+  if (!FHandle) {
+    FHandle = win::CreatePlatformWindow(Parent() ? Parent()->Handle() : nullptr);
+    UpdateWindowPlace();
+  }
+  return FHandle;
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+  UpdateWindowPlace();
+}
+
+TRect TWinControl::WindowClientRect() const {
+  return Rect(FInsets.Left, FInsets.Top, std::max(FInsets.Left, Width() - FInsets.Right),
+              std::max(FInsets.Top, Height() - FInsets.Bottom));
+}
+
+void TWinControl::UpdateWindowPlace() {
+  if (!FHandle) return;
+  win::SetWindowPlace(FHandle, BoundsRect(), WindowClientRect());
 }
 
 TControl* TWinControl::Controls(int index) const {
@@ -411,6 +435,7 @@ int TWinControl::ClientHeight() const { return std::max(0, Height() - FInsets.To
 void TWinControl::SetNonClientInsets(const TRect& insets) {
   if (insets == FInsets) return;
   FInsets = insets;
+  UpdateWindowPlace();
   for (TControl* c : FControls)
     if (c->HasWidget()) c->UpdateWidgetBounds();
   Realign();

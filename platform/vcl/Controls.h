@@ -229,6 +229,13 @@ class TWinControl : public TControl {
   // The top-left of the client area inside the widget.
   TPoint ClientOrigin() const { return Point(FInsets.Left, FInsets.Top); }
 
+  // ---- the platform window ----
+  // The control's window of the platform layer, made on first use (the parent's first): its window
+  // and client device contexts draw into the image that its top-level window keeps.
+  win::HWND Handle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  void SetBounds(int left, int top, int width, int height) override;
+
   // ---- alignment ----
   void DisableAlign();
   void EnableAlign();
@@ -268,6 +275,10 @@ class TWinControl : public TControl {
   virtual void AdjustClientRect(TRect& rect);
   virtual void AlignControls(TControl* control, TRect& rect);
   void SetNonClientInsets(const TRect& insets);
+  // The client area inside the window rectangle (0, 0 is the window's top-left corner).
+  virtual TRect WindowClientRect() const;
+  // Gives the platform window the control's place.
+  void UpdateWindowPlace();
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
   void FontChanged() override;
@@ -294,6 +305,7 @@ class TWinControl : public TControl {
   bool FAlignPending = false;
   bool FAligning = false;
   TRect FInsets;
+  win::HWND FHandle = nullptr;
 };
 
 // A windowed control that paints itself (panels and the like).

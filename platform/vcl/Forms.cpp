@@ -221,6 +221,12 @@ int TCustomForm::FrameWidth() const { return FBorderStyle == bsNone ? 0 : 2 * Fr
 int TCustomForm::FrameHeight() const {
   return FBorderStyle == bsNone ? 0 : 2 * FrameBorderWidth + FrameCaptionHeight;
 }
+TRect TCustomForm::WindowClientRect() const {
+  const int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
+  const int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
+  return Rect(border, border + caption, border + ClientWidth(), border + caption + ClientHeight());
+}
+
 int TCustomForm::ClientWidth() const { return std::max(0, Width() - FrameWidth()); }
 int TCustomForm::ClientHeight() const { return std::max(0, Height() - FrameHeight() - FMenuBarHeight); }
 
@@ -348,6 +354,7 @@ void TCustomForm::SetBorderStyle(TBorderStyle style) {
   FBorderStyle = style;
   ApplyWindowFlags();
   if (HasWidget()) UpdateWidgetBounds();
+  UpdateWindowPlace();
   Realign();
 }
 

@@ -107,6 +107,8 @@ class TCustomForm : public TWinControl {
   QWidget* CreateWidget() override;
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
+  // Inside the frame: the border on every side, the caption above.
+  TRect WindowClientRect() const override;
   void TextChanged() override;
   void VisibleChanged() override;
   void Notification(TComponent* component, TOperation operation) override;

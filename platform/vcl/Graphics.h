@@ -1,6 +1,7 @@
 // Colours, fonts, pens, brushes, pictures and the canvas.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -9,27 +10,26 @@
 #include <QImage>
 
 #include "vcl/Classes.h"
+#include "win/Windows.h"
 
 // ---- colours ----
 
-// 0x00BBGGRR for a plain colour; 0x80000000 | index for a system colour (index: the platform's
+// 0x00BBGGRR for a plain colour; 0xFF000000 | index for a system colour (index: the platform's
 // COLOR_xxx number).
 using TColor = int32_t;
 
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<unsigned>(index)); }
+constexpr TColor SystemColor(int index) { return static_cast<TColor>(0xFF000000u | static_cast<unsigned>(index)); }
 constexpr TColor RGBColor(int r, int g, int b) { return static_cast<TColor>(r | (g << 8) | (b << 16)); }
 
-// System colour indexes.
-enum : int {
-  COLOR_SCROLLBAR = 0, COLOR_BACKGROUND = 1, COLOR_ACTIVECAPTION = 2, COLOR_INACTIVECAPTION = 3,
-  COLOR_MENU = 4, COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_MENUTEXT = 7, COLOR_WINDOWTEXT = 8,
-  COLOR_CAPTIONTEXT = 9, COLOR_ACTIVEBORDER = 10, COLOR_INACTIVEBORDER = 11, COLOR_APPWORKSPACE = 12,
-  COLOR_HIGHLIGHT = 13, COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16,
-  COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18, COLOR_INACTIVECAPTIONTEXT = 19, COLOR_BTNHIGHLIGHT = 20,
-  COLOR_3DDKSHADOW = 21, COLOR_3DLIGHT = 22, COLOR_INFOTEXT = 23, COLOR_INFOBK = 24,
-  COLOR_HOTLIGHT = 26, COLOR_GRADIENTACTIVECAPTION = 27, COLOR_GRADIENTINACTIVECAPTION = 28,
-  COLOR_MENUHILIGHT = 29, COLOR_MENUBAR = 30,
-};
+// System colour indexes: the platform's.
+using win::COLOR_SCROLLBAR, win::COLOR_BACKGROUND, win::COLOR_ACTIVECAPTION, win::COLOR_INACTIVECAPTION,
+    win::COLOR_MENU, win::COLOR_WINDOW, win::COLOR_WINDOWFRAME, win::COLOR_MENUTEXT, win::COLOR_WINDOWTEXT,
+    win::COLOR_CAPTIONTEXT, win::COLOR_ACTIVEBORDER, win::COLOR_INACTIVEBORDER, win::COLOR_APPWORKSPACE,
+    win::COLOR_HIGHLIGHT, win::COLOR_HIGHLIGHTTEXT, win::COLOR_BTNFACE, win::COLOR_BTNSHADOW,
+    win::COLOR_GRAYTEXT, win::COLOR_BTNTEXT, win::COLOR_INACTIVECAPTIONTEXT, win::COLOR_BTNHIGHLIGHT,
+    win::COLOR_3DDKSHADOW, win::COLOR_3DLIGHT, win::COLOR_INFOTEXT, win::COLOR_INFOBK, win::COLOR_HOTLIGHT,
+    win::COLOR_GRADIENTACTIVECAPTION, win::COLOR_GRADIENTINACTIVECAPTION, win::COLOR_MENUHILIGHT,
+    win::COLOR_MENUBAR;
 
 constexpr TColor clScrollBar = SystemColor(COLOR_SCROLLBAR);
 constexpr TColor clBackground = SystemColor(COLOR_BACKGROUND);
@@ -81,10 +81,12 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
-// The current RGB value (0x00BBGGRR) of a system colour index.
+// The current RGB value (0x00BBGGRR) of a system colour index (the platform's GetSysColor).
 uint32_t SysColor(int index);
 // A system colour replaced by its current value; any other value unchanged.
 TColor ColorToRGB(TColor color);
+// The colour as the platform takes it: ColorToRGB, high byte cleared.
+win::COLORREF ColorToColorRef(TColor color);
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
 
@@ -95,12 +97,8 @@ AnsiString ColorToString(TColor color);
 // ---- fonts ----
 
 using TFontCharset = uint8_t;
-constexpr TFontCharset ANSI_CHARSET = 0;
-constexpr TFontCharset DEFAULT_CHARSET = 1;
-constexpr TFontCharset SYMBOL_CHARSET = 2;
-constexpr TFontCharset GB2312_CHARSET = 134;
-constexpr TFontCharset CHINESEBIG5_CHARSET = 136;
-constexpr TFontCharset OEM_CHARSET = 255;
+using win::ANSI_CHARSET, win::DEFAULT_CHARSET, win::SYMBOL_CHARSET, win::SHIFTJIS_CHARSET, win::GB2312_CHARSET,
+    win::CHINESEBIG5_CHARSET, win::ARABIC_CHARSET, win::OEM_CHARSET;
 bool IdentToCharset(std::string_view ident, int& charset);
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -114,6 +112,7 @@ std::string SubstituteFontFamily(const AnsiString& faceName);
 class TFont : public TPersistent {
  public:
   TFont();
+  ~TFont() override;
   TNotifyEvent OnChange;
 
   const AnsiString& Name() const { return FName; }
@@ -134,6 +133,15 @@ class TFont : public TPersistent {
   TFontPitch Pitch() const { return FPitch; }
   void SetPitch(TFontPitch pitch);
 
+  // The platform font made from the settings (made on first use, owned by the font). Assigning a
+  // handle takes its LOGFONT: name, height, style, character set, pitch, and its escapement and
+  // orientation, which stay until the name, height, style, character set or pitch change.
+  win::HFONT Handle() const;
+  void SetHandle(win::HFONT handle);
+  // The settings as the platform's LOGFONT.
+  win::LOGFONTA LogFont() const;
+
+  // Copies name, size, style, character set, pitch, colour and the turn of the handle.
   void Assign(TPersistent* source) override;
   bool SameAs(const TFont& other) const;
   // The Qt font with the face substitution applied; pixel size from Height.
@@ -143,13 +151,16 @@ class TFont : public TPersistent {
   virtual void Changed();
 
  private:
+  void FontDataChanged();
   AnsiString FName = "MS Sans Serif";
   int FHeight = -11;
   TFontCharset FCharset = DEFAULT_CHARSET;
   TColor FColor = clWindowText;
   TFontStyles FStyle = 0;
   TFontPitch FPitch = fpDefault;
-  int FUpdating = 0;
+  int FEscapement = 0;
+  int FOrientation = 0;
+  mutable win::HFONT FHandle = nullptr;
 };
 
 // ---- pens and brushes (for the canvas) ----
@@ -162,6 +173,7 @@ enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBD
 
 class TPen : public TPersistent {
  public:
+  ~TPen() override;
   TNotifyEvent OnChange;
   TColor Color() const { return FColor; }
   void SetColor(TColor color);
@@ -171,20 +183,24 @@ class TPen : public TPersistent {
   void SetStyle(TPenStyle style);
   TPenMode Mode() const { return FMode; }
   void SetMode(TPenMode mode);
+  // The platform pen made from the settings (made on first use, owned by the pen).
+  win::HPEN Handle() const;
   void Assign(TPersistent* source) override;
 
  private:
-  void Changed() { OnChange(this); }
+  void Changed();
   TColor FColor = clBlack;
   int FWidth = 1;
   TPenStyle FStyle = psSolid;
   TPenMode FMode = pmCopy;
+  mutable win::HPEN FHandle = nullptr;
 };
 
 class TBitmap;
 
 class TBrush : public TPersistent {
  public:
+  ~TBrush() override;
   TNotifyEvent OnChange;
   TColor Color() const { return FColor; }
   void SetColor(TColor color);
@@ -193,36 +209,46 @@ class TBrush : public TPersistent {
   // A pattern bitmap, not owned.
   TBitmap* Bitmap() const { return FBitmap; }
   void SetBitmap(TBitmap* bitmap);
+  // The platform brush made from the settings (made on first use, owned by the brush).
+  win::HBRUSH Handle() const;
   void Assign(TPersistent* source) override;
 
  private:
-  void Changed() { OnChange(this); }
+  void Changed();
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;
   TBitmap* FBitmap = nullptr;
+  mutable win::HBRUSH FHandle = nullptr;
 };
 
 // ---- canvas ----
 
-struct TPoint {
-  int X = 0, Y = 0;
-  bool operator==(const TPoint&) const = default;
-};
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool operator==(const TRect&) const = default;
-};
+// The platform's point, size and rectangle.
+using TPoint = win::POINT;
+using TSize = win::SIZE;
+using TRect = win::RECT;
 inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left, top, right, bottom}; }
 inline TRect Bounds(int left, int top, int width, int height) {
   return TRect{left, top, left + width, top + height};
 }
 inline TPoint Point(int x, int y) { return TPoint{x, y}; }
 
-// A surface to draw on with the current Font, Pen and Brush. The drawing itself goes through a
-// device context of the platform layer (platform/win), which a subclass attaches: a canvas over a
-// bitmap, over a control, or over a menu item. Until that layer exists this holds the state only.
+// Raster operations of CopyRect and Draw.
+using TCopyMode = int32_t;
+constexpr TCopyMode cmBlackness = win::BLACKNESS, cmDstInvert = win::DSTINVERT, cmMergeCopy = win::MERGECOPY,
+                    cmMergePaint = win::MERGEPAINT, cmNotSrcCopy = win::NOTSRCCOPY,
+                    cmNotSrcErase = win::NOTSRCERASE, cmPatCopy = win::PATCOPY, cmPatInvert = win::PATINVERT,
+                    cmPatPaint = win::PATPAINT, cmSrcAnd = win::SRCAND, cmSrcCopy = win::SRCCOPY,
+                    cmSrcErase = win::SRCERASE, cmSrcInvert = win::SRCINVERT, cmSrcPaint = win::SRCPAINT,
+                    cmWhiteness = win::WHITENESS;
+
+class TGraphic;
+
+// A surface to draw on with the current Font, Pen and Brush, through a device context of the platform
+// layer. A plain canvas draws on a device context handed to it (SetHandle) and does not own it; the
+// canvases of bitmaps and controls make their own on demand (CreateHandle). Before a drawing call the
+// canvas selects its font, pen and brush into the device context; when it lets the device context go
+// it selects the objects that were there before back.
 class TCanvas : public TPersistent {
  public:
   TCanvas();
@@ -236,24 +262,71 @@ class TCanvas : public TPersistent {
   void SetPen(TPen* pen) { FPen->Assign(pen); }
   TBrush* Brush() const { return FBrush; }
   void SetBrush(TBrush* brush) { FBrush->Assign(brush); }
-  TPoint PenPos() const { return FPenPos; }
-  void SetPenPos(TPoint p) { FPenPos = p; }
+  // The current position of the pen; setting it moves the pen (MoveTo).
+  TPoint PenPos();
+  void SetPenPos(TPoint p);
+  TCopyMode CopyMode() const { return FCopyMode; }
+  void SetCopyMode(TCopyMode mode) { FCopyMode = mode; }
 
-  // The device context (an HDC of the platform layer); nullptr while none is attached.
-  void* Handle() const { return FHandle; }
+  // The device context; made on demand by a canvas that makes its own.
+  win::HDC Handle();
+  // Hands the canvas a device context that it does not own (nullptr lets it go).
+  void SetHandle(win::HDC handle);
   bool HandleAllocated() const { return FHandle != nullptr; }
+  // Lets the device context go (the canvas selects its objects again at the next draw).
+  void Refresh();
+
+  TColor Pixels(int x, int y);
+  void SetPixels(int x, int y, TColor color);
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Polyline(const TPoint* points, int count);
+  void Polyline(std::initializer_list<TPoint> points) { Polyline(points.begin(), static_cast<int>(points.size())); }
+  // With the brush alone.
+  void FillRect(const TRect& rect);
+  void FrameRect(const TRect& rect);
+  // Outlined with the pen, filled with the brush.
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void Ellipse(const TRect& rect) { Ellipse(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+  // Corner ellipse x3 wide and y3 high.
+  void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
+  // (x, y) is the top-left of the text; the brush fills the text's cells unless it is bsClear.
+  void TextOut(int x, int y, const AnsiString& text);
+  void TextRect(const TRect& rect, int x, int y, const AnsiString& text);
+  TSize TextExtent(const AnsiString& text);
+  int TextWidth(const AnsiString& text) { return TextExtent(text).cx; }
+  int TextHeight(const AnsiString& text) { return TextExtent(text).cy; }
+  // A graphic at (x, y), unscaled; a bitmap with Transparent set leaves out its transparent colour.
+  void Draw(int x, int y, TGraphic* graphic);
+  void StretchDraw(const TRect& rect, TGraphic* graphic);
+  // A rectangle of another canvas onto a rectangle of this one, in CopyMode, stretched as needed.
+  void CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source);
 
  protected:
-  // Attaches or detaches the device context; subclasses create it on demand.
-  void SetHandle(void* handle) { FHandle = handle; }
+  // Makes the device context of a canvas that owns one (SetHandle with it); the plain canvas has none.
   virtual void CreateHandle() {}
+  // The device context as it is, nothing selected.
+  win::HDC RawHandle() const { return FHandle; }
+  // Selects font, pen and brush into the device context (made first when there is none).
+  void RequireState();
+  virtual void Changing();
+  virtual void Changed();
 
  private:
+  void ObjectChanged(TObject*);
+  void DeselectHandles();
+
   TFont* FFont;
   TPen* FPen;
   TBrush* FBrush;
   TPoint FPenPos;
-  void* FHandle = nullptr;
+  TCopyMode FCopyMode = cmSrcCopy;
+  win::HDC FHandle = nullptr;
+  // What the device context held before the canvas selected its own objects.
+  win::HGDIOBJ FOldFont = nullptr, FOldPen = nullptr, FOldBrush = nullptr;
+  bool FFontValid = false, FPenValid = false, FBrushValid = false;
 };
 
 // ---- pictures ----
@@ -271,6 +344,9 @@ class TGraphic : public TPersistent {
   void SetTransparent(bool transparent);
 
  protected:
+  friend class TCanvas;
+  // Draws the picture onto the canvas, scaled to rect.
+  virtual void Draw(TCanvas* canvas, const TRect& rect) = 0;
   virtual void Changed() { OnChange(this); }
 
  private:
@@ -280,18 +356,24 @@ class TGraphic : public TPersistent {
 VCL_EXCEPTION(EInvalidGraphic, Exception);
 
 enum TTransparentMode { tmAuto, tmFixed };
+// pfDevice: the display's bits per pixel when the bitmap is made.
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
 class TBitmap : public TGraphic {
  public:
   TBitmap();
   ~TBitmap() override;
 
-  bool Empty() const override { return FImage.isNull(); }
-  int Width() const override { return FImage.isNull() ? 0 : FImage.width(); }
-  int Height() const override { return FImage.isNull() ? 0 : FImage.height(); }
+  bool Empty() const override { return FWidth == 0 || FHeight == 0; }
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  // A new size keeps the pixels that stay inside; new pixels are white.
   void SetWidth(int width);
   void SetHeight(int height);
   void SetSize(int width, int height);
+  // The bits per pixel of the picture; a change converts the pixels.
+  TPixelFormat PixelFormat() const;
+  void SetPixelFormat(TPixelFormat format);
   // BMP or PNG file bytes. Form files store a bitmap's data either as the bare file or with a 4-byte
   // little-endian length in front; both are taken.
   void LoadFromBytes(std::string_view bytes) override;
@@ -303,18 +385,29 @@ class TBitmap : public TGraphic {
   TTransparentMode TransparentMode() const { return FTransparentMode; }
   void SetTransparentMode(TTransparentMode mode);
 
-  // The pixels (RGB32 or ARGB32).
-  const QImage& Image() const { return FImage; }
+  // The platform bitmap that holds the pixels (nullptr while the bitmap is empty).
+  win::HBITMAP Handle() const { return FHandle; }
+  // The pixels (a null image while empty).
+  const QImage& Image() const;
   void SetImage(const QImage& image);
   // The picture with its transparent colour made fully transparent.
   QImage MaskedImage() const;
-  // Canvas over the bitmap (drawing once the device-context layer exists).
+  // Canvas over the bitmap, with a memory device context that holds the bitmap.
   TCanvas* Canvas();
 
   void Assign(TPersistent* source) override;
 
+ protected:
+  void Draw(TCanvas* canvas, const TRect& rect) override;
+
  private:
-  QImage FImage;
+  // The bitmap takes a new handle holding a copy of the image (nullptr: empty).
+  void SetHandleImage(const QImage& image);
+  void FreeCanvasContext();
+  int FWidth = 0;
+  int FHeight = 0;
+  win::HBITMAP FHandle = nullptr;
+  TPixelFormat FPixelFormat = pfDevice;
   TColor FTransparentColor = clDefault;
   TTransparentMode FTransparentMode = tmAuto;
   TCanvas* FCanvas = nullptr;

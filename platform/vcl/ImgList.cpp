@@ -5,60 +5,50 @@
 #include <QPainter>
 #include <algorithm>
 
-TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) {}
+TCustomImageList::TCustomImageList(TComponent* owner)
+    : TComponent(owner), FHandle(win::ImageList_Create(FWidth, FHeight, win::ILC_COLOR32 | win::ILC_MASK, 0, 4)) {}
 
-TCustomImageList::~TCustomImageList() = default;
+TCustomImageList::~TCustomImageList() { win::ImageList_Destroy(FHandle); }
 
 void TCustomImageList::SetWidth(int width) {
   if (width == FWidth) return;
   if (width <= 0) throw EInvalidOperation("Invalid image size");
   FWidth = width;
-  Clear();
+  const bool had = Count() > 0;
+  win::ImageList_Destroy(FHandle);
+  FHandle = win::ImageList_Create(FWidth, FHeight, win::ILC_COLOR32 | win::ILC_MASK, 0, 4);
+  if (had) Change();
 }
 
 void TCustomImageList::SetHeight(int height) {
   if (height == FHeight) return;
   if (height <= 0) throw EInvalidOperation("Invalid image size");
   FHeight = height;
-  Clear();
+  const bool had = Count() > 0;
+  win::ImageList_Destroy(FHandle);
+  FHandle = win::ImageList_Create(FWidth, FHeight, win::ILC_COLOR32 | win::ILC_MASK, 0, 4);
+  if (had) Change();
 }
 
-namespace {
-
-// Premultiplied ARGB with an all-or-nothing mask.
-QImage Masked(const QImage& source) {
-  QImage img = source.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < img.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
-      row[x] = qAlpha(row[x]) < 128 ? 0u : (row[x] | 0xFF000000u);
-    }
-  }
-  return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-}  // namespace
 
 int TCustomImageList::AddImage(const QImage& strip) {
   if (strip.isNull() || strip.height() != FHeight || strip.width() % FWidth != 0) {
     throw EInvalidOperation("Invalid image size");
   }
-  QImage masked = Masked(strip);
-  int first = Count();
-  for (int x = 0; x < masked.width(); x += FWidth) FImages.push_back(masked.copy(x, 0, FWidth, FHeight));
+  int first = win::ImageList_AddImage(FHandle, strip);
   Change();
   return first;
 }
 
 void TCustomImageList::Delete(int index) {
   if (index < 0 || index >= Count()) throw EInvalidOperation("Image index out of range");
-  FImages.erase(FImages.begin() + index);
+  win::ImageList_Remove(FHandle, index);
   Change();
 }
 
 void TCustomImageList::Clear() {
-  if (FImages.empty()) return;
-  FImages.clear();
+  if (Count() == 0) return;
+  win::ImageList_Remove(FHandle, -1);
   Change();
 }
 
@@ -68,7 +58,7 @@ void TCustomImageList::SetBitmap(const std::string& png) {
       strip.height() != FHeight || strip.width() % FWidth != 0) {
     throw EReadError("Failed to read ImageList data from stream");
   }
-  FImages.clear();
+  win::ImageList_Remove(FHandle, -1);
   AddImage(strip);
 }
 
@@ -77,7 +67,7 @@ std::string TCustomImageList::Bitmap() const {
   strip.fill(Qt::transparent);
   {
     QPainter p(&strip);
-    for (int i = 0; i < Count(); ++i) p.drawImage(i * FWidth, 0, FImages[i]);
+    for (int i = 0; i < Count(); ++i) p.drawImage(i * FWidth, 0, Image(i));
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -86,19 +76,24 @@ std::string TCustomImageList::Bitmap() const {
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-QImage TCustomImageList::Image(int index) const {
-  if (index < 0 || index >= Count()) return QImage();
-  return FImages[index];
+QImage TCustomImageList::Image(int index) const { return win::ImageList_GetImage(FHandle, index); }
+
+bool TCustomImageList::GetBitmap(int index, TBitmap* image) const {
+  if (!image || index < 0 || index >= Count()) return false;
+  image->SetSize(0, 0);
+  image->SetSize(FWidth, FHeight);
+  win::ImageList_Draw(FHandle, index, image->Canvas()->Handle(), 0, 0, win::ILD_NORMAL);
+  return true;
 }
 
 void TCustomImageList::Draw(QPainter& painter, int x, int y, int index, bool enabled) const {
   if (index < 0 || index >= Count()) return;
   if (enabled) {
-    painter.drawImage(x, y, FImages[index]);
+    painter.drawImage(x, y, Image(index));
     return;
   }
   // Grayed: each opaque pixel becomes its gray value, lightened.
-  QImage gray = FImages[index].convertToFormat(QImage::Format_ARGB32);
+  QImage gray = Image(index).convertToFormat(QImage::Format_ARGB32);
   for (int row = 0; row < gray.height(); ++row) {
     auto* line = reinterpret_cast<QRgb*>(gray.scanLine(row));
     for (int col = 0; col < gray.width(); ++col) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/Graphics.h"
+#include "win/CommCtrl.h"
 #include "vcl/TypInfo.h"
 
 class QPainter;
@@ -20,7 +22,9 @@ class TCustomImageList : public TComponent {
   // A new size empties the list.
   void SetWidth(int width);
   void SetHeight(int height);
-  int Count() const { return static_cast<int>(FImages.size()); }
+  int Count() const { return win::ImageList_GetImageCount(FHandle); }
+  // The platform image list that holds the pictures.
+  win::HIMAGELIST Handle() const { return FHandle; }
 
   // Adds the images of a strip (its width a multiple of Width, its height Height), left to right; the
   // alpha channel is the mask, all or nothing (alpha below 128 is transparent). Returns the index of
@@ -35,6 +39,9 @@ class TCustomImageList : public TComponent {
 
   // One image, Width x Height, premultiplied ARGB; a null image for an index out of range.
   QImage Image(int index) const;
+  // Copies picture `index` into the bitmap, which takes the list's Width x Height (the masked part
+  // left white); an index out of range leaves the bitmap as it is. Returns whether it copied.
+  bool GetBitmap(int index, TBitmap* image) const;
   // Draws one image with its mask at (x, y); a disabled image is drawn grayed. An index out of range
   // draws nothing.
   void Draw(QPainter& painter, int x, int y, int index, bool enabled = true) const;
@@ -50,7 +57,7 @@ class TCustomImageList : public TComponent {
  private:
   int FWidth = 16;
   int FHeight = 16;
-  std::vector<QImage> FImages;
+  win::HIMAGELIST FHandle;
   struct Listener {
     const void* key;
     std::function<void()> onChange;

@@ -7,12 +7,37 @@
 namespace win {
 namespace {
 
+constexpr const char* kAnsi = "CP936";
+
+// The directions of conversion; each thread keeps one converter per direction, opened on first use.
+enum Direction { kAnsiToWide, kWideToAnsi, kAnsiToUtf8, kUtf8ToAnsi, kWideToUtf8, kUtf8ToWide, kDirections };
+
+struct Converters {
+  iconv_t cd[kDirections];
+  Converters() {
+    for (iconv_t& c : cd) c = reinterpret_cast<iconv_t>(-1);
+  }
+  ~Converters() {
+    for (iconv_t c : cd)
+      if (c != reinterpret_cast<iconv_t>(-1)) iconv_close(c);
+  }
+  iconv_t Get(Direction d, const char* to, const char* from) {
+    if (cd[d] == reinterpret_cast<iconv_t>(-1)) {
+      cd[d] = iconv_open(to, from);
+      if (cd[d] == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert code page");
+    } else {
+      iconv(cd[d], nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    }
+    return cd[d];
+  }
+};
+
 // One conversion through iconv; an input sequence that cannot be converted yields one '?' (in the
 // target encoding) and the converter skips past it.
-std::string Convert(const char* to, const char* from, const char* in, size_t inLen, size_t fromUnit,
+std::string Convert(Direction d, const char* to, const char* from, const char* in, size_t inLen, size_t fromUnit,
                     std::string_view question) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert code page");
+  thread_local Converters converters;
+  iconv_t cd = converters.Get(d, to, from);
   std::string out;
   out.resize(inLen * 4 + 16);
   char* inp = const_cast<char*>(in);
@@ -54,11 +79,8 @@ std::string Convert(const char* to, const char* from, const char* in, size_t inL
     for (char q : question) { *outp++ = q; --outLeft; }
   }
   out.resize(outp - out.data());
-  iconv_close(cd);
   return out;
 }
-
-constexpr const char* kAnsi = "CP936";
 
 std::u16string FromBytes(const std::string& bytes) {
   std::u16string w(bytes.size() / 2, u'\0');
@@ -71,27 +93,27 @@ std::u16string FromBytes(const std::string& bytes) {
 }  // namespace
 
 std::u16string AnsiToWide(std::string_view ansi) {
-  return FromBytes(Convert("UTF-16LE", kAnsi, ansi.data(), ansi.size(), 1, std::string_view("?\0", 2)));
+  return FromBytes(Convert(kAnsiToWide, "UTF-16LE", kAnsi, ansi.data(), ansi.size(), 1, std::string_view("?\0", 2)));
 }
 
 std::string WideToAnsi(std::u16string_view wide) {
-  return Convert(kAnsi, "UTF-16LE", reinterpret_cast<const char*>(wide.data()), wide.size() * 2, 2, "?");
+  return Convert(kWideToAnsi, kAnsi, "UTF-16LE", reinterpret_cast<const char*>(wide.data()), wide.size() * 2, 2, "?");
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-  return Convert("UTF-8", kAnsi, ansi.data(), ansi.size(), 1, "?");
+  return Convert(kAnsiToUtf8, "UTF-8", kAnsi, ansi.data(), ansi.size(), 1, "?");
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
-  return Convert(kAnsi, "UTF-8", utf8.data(), utf8.size(), 1, "?");
+  return Convert(kUtf8ToAnsi, kAnsi, "UTF-8", utf8.data(), utf8.size(), 1, "?");
 }
 
 std::string WideToUtf8(std::u16string_view wide) {
-  return Convert("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(wide.data()), wide.size() * 2, 2, "?");
+  return Convert(kWideToUtf8, "UTF-8", "UTF-16LE", reinterpret_cast<const char*>(wide.data()), wide.size() * 2, 2, "?");
 }
 
 std::u16string Utf8ToWide(std::string_view utf8) {
-  return FromBytes(Convert("UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1, std::string_view("?\0", 2)));
+  return FromBytes(Convert(kUtf8ToWide, "UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1, std::string_view("?\0", 2)));
 }
 
 }  // namespace win

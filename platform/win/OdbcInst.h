@@ -12,12 +12,9 @@
 #define ODBC_REMOVE_SYS_DSN 6
 #endif
 
-namespace win {
+#include "win/WinDef.h"
 
-using BOOL = int;
-using WORD = unsigned short;
-struct HWND__;
-using HWND = HWND__*;
+namespace win {
 
 // Adds, changes or removes a data source through the installer and the driver's setup entry point.
 // driver: the driver's registered name; attributes: "KEY=value" pairs separated by ";", one

@@ -135,10 +135,16 @@ std::u16string Utf8ToUtf16Strict(const std::string& s, const std::string& what) 
   return w;
 }
 
+// The pages that one usage-map page describes: its bitmap follows a 4-byte page header.
+constexpr uint32_t kPagesPerMapPage = (kPage - 4) * 8;
+// The largest file the format allows (2 GB).
+constexpr uint32_t kMaxPages = 0x80000000u / kPage;
+
 // The pages of the file, kept in memory until written.
 class Pages {
  public:
   uint32_t Add() {
+    if (Count() >= kMaxPages) throw std::runtime_error("the database is too large: more than 2 GB");
     bytes_.resize(bytes_.size() + kPage, 0);
     return static_cast<uint32_t>(bytes_.size() / kPage - 1);
   }
@@ -208,11 +214,13 @@ class RowPages {
   std::vector<uint32_t> owned_;
 };
 
-// A usage map row of type 0: the first page it describes, then one bit per page.
-std::string UsageMap(const std::vector<uint32_t>& pages) {
+// A usage map row for the pages: of type 0 (the first page it describes, then one bit per page) when
+// that fits in a row, else of type 1 (a reference map: one pointer per block of kPagesPerMapPage
+// pages to a usage-map page holding the bits of that block, 0 for a block without pages).
+std::string UsageMap(Pages& file, const std::vector<uint32_t>& pages) {
   std::string row;
-  row.push_back('\0');
   if (pages.empty()) {
+    row.push_back('\0');
     Put32(row, 0);
     row.push_back('\0');
     return row;
@@ -222,13 +230,31 @@ std::string UsageMap(const std::vector<uint32_t>& pages) {
     first = std::min(first, p);
     last = std::max(last, p);
   }
-  Put32(row, first);
   size_t bits = last - first + 1;
-  if (5 + (bits + 7) / 8 > kMaxRowBytes)
-    throw std::runtime_error("the database is too large: a table spans more than 32,000 pages");
-  std::string map((bits + 7) / 8, '\0');
-  for (uint32_t p : pages) map[(p - first) / 8] = static_cast<char>(map[(p - first) / 8] | (1 << ((p - first) % 8)));
-  return row + map;
+  if (5 + (bits + 7) / 8 <= kMaxRowBytes) {
+    row.push_back('\0');
+    Put32(row, first);
+    std::string map((bits + 7) / 8, '\0');
+    for (uint32_t p : pages)
+      map[(p - first) / 8] = static_cast<char>(map[(p - first) / 8] | (1 << ((p - first) % 8)));
+    return row + map;
+  }
+  std::vector<uint32_t> mapPages(last / kPagesPerMapPage + 1, 0);
+  if (1 + 4 * mapPages.size() > kMaxRowBytes) throw std::logic_error("usage map larger than a row");
+  for (uint32_t p : pages) {
+    uint32_t& mp = mapPages[p / kPagesPerMapPage];
+    if (mp == 0) {
+      mp = file.Add();
+      uint8_t* h = file.At(mp);
+      h[0] = 0x05;
+      h[1] = 0x01;
+    }
+    uint32_t bit = p % kPagesPerMapPage;
+    file.At(mp)[4 + bit / 8] |= static_cast<uint8_t>(1 << (bit % 8));
+  }
+  row.push_back('\1');
+  for (uint32_t mp : mapPages) Put32(row, mp);
+  return row;
 }
 
 // One table on its way into the file.
@@ -320,16 +346,16 @@ class TableWriter {
   // Writes the usage maps and the definition; call once, after the last row.
   void Finish() {
     RowPages maps(pages_, tdefPages_.front(), false);
-    uint32_t used = maps.Add(UsageMap(data_->Owned()));
-    uint32_t free = maps.Add(UsageMap({}));
+    uint32_t used = maps.Add(UsageMap(pages_, data_->Owned()));
+    uint32_t free = maps.Add(UsageMap(pages_, {}));
     std::vector<LongMaps> lvMaps;
     size_t lv = 0;
     for (const Col& c : cols_) {
       if (!IsLong(c.kind)) continue;
       LongMaps m;
       m.column = c.number;
-      m.used = maps.Add(UsageMap(longValues_[lv++].Owned()));
-      m.free = maps.Add(UsageMap({}));
+      m.used = maps.Add(UsageMap(pages_, longValues_[lv++].Owned()));
+      m.free = maps.Add(UsageMap(pages_, {}));
       lvMaps.push_back(m);
     }
     std::string def = Definition(static_cast<uint32_t>(rows_), used, free, lvMaps);
@@ -620,7 +646,7 @@ void WriteMdb(const std::string& path, const Database& db) {
   {
     std::vector<uint32_t> all;
     for (uint32_t p = 0; p < pages.Count() && p < 8 * (kMaxRowBytes - 5); ++p) all.push_back(p);
-    std::string map = UsageMap(all);
+    std::string map = UsageMap(pages, all);
     uint8_t* p = pages.At(1);
     p[0] = 0x01;
     p[1] = 0x01;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "HerbTables.h"
 #include "JetHeader.h"
 #include "MdbWriter.h"
 #include "Readers.h"
@@ -182,6 +183,35 @@ TEST(MdbWriter, TwentyThousandRowsRoundTrip) {
   std::string file = dir.File("rows.mdb");
   mdbw::WriteMdb(file, Database{{t}, "", 2052});
   ExpectRoundTrip(file, t);
+}
+
+// A table of more pages than one inline usage map can address (32,736 at 4 KB a page): 100,000 herbs
+// of three rows a page. Its map is a reference map, and libmdb reads back every value.
+TEST(MdbWriter, HundredThousandHerbsBeyondOneInlineUsageMap) {
+  TempDir dir;
+  Table t = mdbw::HerbContentTable({"TYPE", "药物名称", "别名", "功能主治"});
+  const std::string padding = Repeat("甘", 240), memo = Repeat("草", 380);
+  for (int i = 0; i < 100000; ++i)
+    t.rows.push_back({"第" + std::to_string(i / 50) + "类", "药" + std::to_string(i), padding + std::to_string(i),
+                      i % 9 == 0 ? Value() : Value(memo + std::to_string(i))});
+  std::string file = dir.File("herbs.mdb");
+  mdbw::WriteMdb(file, Database{{t}, "", 2052});
+  EXPECT_GT(fs::file_size(file) / jet::kPageSize, 32736u);
+
+  MdbHandle* mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
+  ASSERT_NE(mdb, nullptr);
+  MdbTableDef* def = mdb_read_table_by_name(mdb, const_cast<char*>("RK_XYYJC_CONTENT"), MDB_TABLE);
+  ASSERT_NE(def, nullptr);
+  ASSERT_GT(def->map_sz, 0u);
+  EXPECT_EQ(def->usage_map[0], 1) << "a reference map";
+  mdb_free_tabledef(def);
+  mdb_close(mdb);
+
+  readers::LibTable lib = readers::LibMdbRead(file, t.name);
+  ASSERT_EQ(lib.rows.size(), t.rows.size());
+  for (size_t r = 0; r < t.rows.size(); ++r)
+    for (size_t c = 0; c < t.columns.size(); ++c)
+      EXPECT_VALUE(lib.rows[r][c], t.rows[r][c], "libmdb row " << r << " column " << c);
 }
 
 // Tiny rows: more would fit a page than the 255 that a row pointer can number.

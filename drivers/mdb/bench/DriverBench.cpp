@@ -1,21 +1,19 @@
-// driver_bench [FOLDER]: writes a database of 20,000 herbs in 400 categories with texts of realistic
-// length, then times, in one process:
-//   - one plain libmdb scan of both tables (the reference: what reading the file costs),
-//   - through the driver manager and the driver (wide functions, as the program calls them):
-//     connect, the category query, all 400 herb-name queries, one details query;
-// and prints the peak and current memory of the process after each step.
+// driver_bench [HERBS]: writes a database of HERBS herbs (default 20,000; 50 to a category) with
+// texts of realistic length, then times, in one process, each figure the median of several rounds:
+//   - the reference scans: reading the whole file, one libmdb scan of both tables with only the
+//     tree's columns bound, and one with every column bound;
+//   - through the driver manager and the driver (wide functions, as the program calls them), each
+//     round on a new connection: connect, the category query, every category's herb-name query (the
+//     first of them loads the columns), and details queries of many different herbs;
+// and prints the peak memory of the process.
 #include <sql.h>
 #include <sqlext.h>
 
-#include <malloc.h>
-
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <mdbtools.h>  // after the C++ headers: it includes glib inside extern "C"
 
 #include "LargeDatabase.h"
 #include "OdbcSandbox.h"
@@ -24,37 +22,21 @@
 namespace {
 
 constexpr const char* kPassword = "135-79086420";
-using largedb::kCategories;
-using largedb::kHerbsPerCategory;
+constexpr int kRounds = 7;
+constexpr int kDetails = 200;
 
 using largedb::Clock;
 using largedb::Ms;
 using largedb::StatusKb;
-void Report(const char* step, double ms) {
-  std::printf("%-34s %10.1f ms   peak %7.1f MB   now %7.1f MB\n", step, ms, StatusKb("VmHWM") / 1024.0,
-              StatusKb("VmRSS") / 1024.0);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The reference: every row of both tables through libmdb alone, each column bound.
-size_t PlainLibmdbScan(const std::string& path) {
-  MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
-  if (!mdb) return 0;
-  const size_t bindSize = 65536;
-  mdb_set_bind_size(mdb, bindSize);
-  size_t rows = 0;
-  for (const char* name : {"RK_XYYJC_TYPE", "RK_XYYJC_CONTENT"}) {
-    MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<char*>(name), MDB_TABLE);
-    if (!t) continue;
-    mdb_read_columns(t);
-    mdb_rewind_table(t);
-    std::vector<std::vector<char>> bufs(t->num_cols, std::vector<char>(bindSize));
-    std::vector<int> lens(t->num_cols);
-    for (unsigned i = 0; i < t->num_cols; ++i) mdb_bind_column(t, static_cast<int>(i + 1), bufs[i].data(), &lens[i]);
-    while (mdb_fetch_row(t)) ++rows;
-    mdb_free_tabledef(t);
-  }
-  mdb_close(mdb);
-  return rows;
+void Row(const std::string& what, const std::vector<double>& ms) {
+  std::printf("| %-58s | %9.2f | %9.2f |\n", what.c_str(), Median(ms), *std::min_element(ms.begin(), ms.end()));
 }
 
 std::u16string W(const std::string& s) { return win::Utf8ToWide(s); }
@@ -65,7 +47,7 @@ SQLWCHAR* P(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
 size_t Drain(SQLHSTMT st, SQLUSMALLINT keep = 0, std::vector<std::u16string>* kept = nullptr) {
   SQLSMALLINT cols = 0;
   SQLNumResultCols(st, &cols);
-  std::vector<char> buf(8192);
+  std::vector<char> buf(65536);
   size_t rows = 0;
   while (SQL_SUCCEEDED(SQLFetch(st))) {
     ++rows;
@@ -96,94 +78,118 @@ bool Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h, const char* what) {
   return false;
 }
 
+// One query with wide parameters, drained; returns the rows (or -1 on failure).
+long Query(SQLHDBC dbc, const std::u16string& sql, std::vector<std::u16string> params, SQLUSMALLINT keep = 0,
+           std::vector<std::u16string>* kept = nullptr) {
+  SQLHSTMT q;
+  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &q);
+  std::u16string text = sql;
+  std::vector<SQLLEN> ind(params.size());
+  SQLPrepareW(q, P(text), SQL_NTS);
+  for (size_t i = 0; i < params.size(); ++i) {
+    ind[i] = static_cast<SQLLEN>(params[i].size() * 2);
+    SQLBindParameter(q, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                     std::max<size_t>(params[i].size(), 1), 0, P(params[i]), ind[i] + 2, &ind[i]);
+  }
+  if (!Check(SQLExecute(q), SQL_HANDLE_STMT, q, "query")) return -1;
+  long n = static_cast<long>(Drain(q, keep, kept));
+  SQLFreeHandle(SQL_HANDLE_STMT, q);
+  return n;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   OdbcSandbox sandbox;  // before the first ODBC call
+  const largedb::Shape shape = largedb::ShapeFromArgs(argc, argv);
   std::string path = sandbox.Folder() + "/bench.mdb";
   auto t0 = Clock::now();
   // The file is written by a child process, so that the memory figures below are the reader's alone.
-  if (!largedb::WriteInChild(path, kPassword)) return 1;
-  auto t1 = Clock::now();
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  std::printf("database: %d categories, %d herbs, %.1f MB file (written in %.0f ms)\n", kCategories,
-              kCategories * kHerbsPerCategory,
-              static_cast<double>(f.tellg()) / (1024 * 1024), Ms(t0, t1));
-  Report("start", 0);
+  if (!largedb::WriteInChild(path, kPassword, shape)) return 1;
+  std::printf("database: %d categories, %d herbs, %.1f MB file (written in %.0f ms)\n\n", shape.categories,
+              shape.Herbs(), static_cast<double>(std::filesystem::file_size(path)) / (1024 * 1024),
+              Ms(t0, Clock::now()));
+  std::printf("| %-58s | %9s | %9s |\n|---|---|---|\n", "step (ms)", "median", "min");
 
-  t0 = Clock::now();
-  size_t scanned = PlainLibmdbScan(path);
-  t1 = Clock::now();
-  Report(("libmdb scan (" + std::to_string(scanned) + " rows)").c_str(), Ms(t0, t1));
+  std::vector<double> cat, tree, full;
+  size_t rows = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    t0 = Clock::now();
+    largedb::ReadWholeFile(path);
+    cat.push_back(Ms(t0, Clock::now()));
+    t0 = Clock::now();
+    rows = largedb::LibmdbScan(path, true);
+    tree.push_back(Ms(t0, Clock::now()));
+    t0 = Clock::now();
+    largedb::LibmdbScan(path, false);
+    full.push_back(Ms(t0, Clock::now()));
+  }
+  Row("reading the whole file (reference)", cat);
+  Row("libmdb scan, tree columns bound (reference, " + std::to_string(rows) + " rows)", tree);
+  Row("libmdb scan, every column bound (reference)", full);
+  double referencePeak = StatusKb("VmHWM") / 1024.0;
 
   SQLHENV env;
-  SQLHDBC dbc;
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
   SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
   std::u16string cs = W("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=" + path + ";PWD=" + kPassword);
-  t0 = Clock::now();
-  if (!Check(SQLDriverConnectW(dbc, nullptr, P(cs), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-             SQL_HANDLE_DBC, dbc, "connect"))
-    return 1;
-  t1 = Clock::now();
-  Report("connect", Ms(t0, t1));
-
-  SQLHSTMT st;
-  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-  std::u16string q1 = W("Select TYPE From RK_XYYJC_TYPE order by TYPE ");
-  t0 = Clock::now();
-  if (!Check(SQLExecDirectW(st, P(q1), SQL_NTS), SQL_HANDLE_STMT, st, "category query")) return 1;
-  std::vector<std::u16string> categories;
-  size_t n = Drain(st, 1, &categories);
-  t1 = Clock::now();
-  Report(("category query (" + std::to_string(n) + " rows)").c_str(), Ms(t0, t1));
-
-  // One query object per category, as the tree build does: prepare, bind, open, read, close.
-  std::u16string q2 = W("select TYPE,药物名称 from RK_XYYJC_CONTENT where TYPE=? order by 药物名称");
-  size_t total = 0;
-  double first = 0;
-  t0 = Clock::now();
-  std::u16string someCategory, someHerb;
-  for (const std::u16string& c : categories) {
-    auto a = Clock::now();
-    SQLHSTMT q;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &q);
-    std::u16string v = c;
-    SQLLEN ind = static_cast<SQLLEN>(v.size() * 2);
-    SQLPrepareW(q, P(q2), SQL_NTS);
-    SQLBindParameter(q, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, v.size(), 0, P(v), ind, &ind);
-    if (!Check(SQLExecute(q), SQL_HANDLE_STMT, q, "herb-name query")) return 1;
-    std::vector<std::u16string> names;
-    total += Drain(q, 2, &names);
-    if (&c == &categories[categories.size() / 2] && !names.empty()) {
-      someCategory = c;
-      someHerb = names[names.size() / 3];
+  const std::u16string q1 = W("Select TYPE From RK_XYYJC_TYPE order by TYPE ");
+  const std::u16string q2 = W("select TYPE,药物名称 from RK_XYYJC_CONTENT where TYPE=? order by 药物名称");
+  const std::u16string q3 = W("select * from RK_XYYJC_CONTENT where TYPE=? and 药物名称=?");
+  std::vector<double> connect, categoryQuery, firstHerbs, allHerbs, wholeTree, details;
+  size_t herbRows = 0;
+  double firstRoundPeak = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    SQLHDBC dbc;
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    t0 = Clock::now();
+    if (!Check(SQLDriverConnectW(dbc, nullptr, P(cs), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+               SQL_HANDLE_DBC, dbc, "connect"))
+      return 1;
+    auto t1 = Clock::now();
+    std::vector<std::u16string> categories;
+    if (Query(dbc, q1, {}, 1, &categories) < 0) return 1;
+    auto t2 = Clock::now();
+    // One statement per category, as the tree build does: prepare, bind, execute, read, free.
+    std::vector<std::pair<std::u16string, std::u16string>> herbs;  // a few of each category
+    herbRows = 0;
+    double first = -1;
+    for (const std::u16string& c : categories) {
+      auto a = Clock::now();
+      std::vector<std::u16string> names;
+      long n = Query(dbc, q2, {c}, 2, &names);
+      if (n < 0) return 1;
+      if (first < 0) first = Ms(a, Clock::now());
+      herbRows += static_cast<size_t>(n);
+      if (!names.empty()) herbs.emplace_back(c, names[(herbs.size() * 13) % names.size()]);
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, q);
-    if (first == 0) first = Ms(a, Clock::now());
+    auto t3 = Clock::now();
+    connect.push_back(Ms(t0, t1));
+    categoryQuery.push_back(Ms(t1, t2));
+    if (first >= 0) firstHerbs.push_back(first);
+    allHerbs.push_back(Ms(t2, t3));
+    wholeTree.push_back(Ms(t0, t3));
+    if (r == 0) firstRoundPeak = StatusKb("VmHWM") / 1024.0;
+    for (int i = 0; i < kDetails && !herbs.empty(); ++i) {
+      const auto& [c, h] = herbs[static_cast<size_t>(i * 7) % herbs.size()];
+      auto a = Clock::now();
+      if (Query(dbc, q3, {c, h}) != 1) {
+        std::fprintf(stderr, "the details query did not find its herb\n");
+        return 1;
+      }
+      details.push_back(Ms(a, Clock::now()));
+    }
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   }
-  t1 = Clock::now();
-  std::printf("  (the first herb-name query, which loads the table: %.1f ms)\n", first);
-  Report(("400 herb-name queries (" + std::to_string(total) + " rows)").c_str(), Ms(t0, t1));
-
-  std::u16string q3 = W("select * from RK_XYYJC_CONTENT where TYPE=? and 药物名称=?");
-  std::u16string a = someCategory;
-  std::u16string b = someHerb;
-  SQLLEN ia = static_cast<SQLLEN>(a.size() * 2), ib = static_cast<SQLLEN>(b.size() * 2);
-  t0 = Clock::now();
-  SQLPrepareW(st, P(q3), SQL_NTS);
-  SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, a.size(), 0, P(a), ia, &ia);
-  SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, b.size(), 0, P(b), ib, &ib);
-  if (!Check(SQLExecute(st), SQL_HANDLE_STMT, st, "details query")) return 1;
-  n = Drain(st);
-  t1 = Clock::now();
-  Report(("details query (" + std::to_string(n) + " row)").c_str(), Ms(t0, t1));
-
-  SQLFreeHandle(SQL_HANDLE_STMT, st);
-  SQLDisconnect(dbc);
-  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   SQLFreeHandle(SQL_HANDLE_ENV, env);
-  Report("disconnected", 0);
+  Row("driver: connect", connect);
+  Row("driver: category query", categoryQuery);
+  if (!firstHerbs.empty()) Row("driver: first herb-name query (loads the columns)", firstHerbs);
+  Row("driver: every herb-name query (" + std::to_string(herbRows) + " rows)", allHerbs);
+  Row("driver: the whole tree (connect, categories, herb names)", wholeTree);
+  if (!details.empty()) Row("driver: details query by category and name", details);
+  std::printf("\npeak memory: %.1f MB after the reference scans, %.1f MB after the first tree, %.1f MB at the end\n",
+              referencePeak, firstRoundPeak, StatusKb("VmHWM") / 1024.0);
   return 0;
 }

@@ -1,15 +1,20 @@
 #include "LargeDatabase.h"
 
-#include "HerbTables.h"
-
-#include <fstream>
-
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <random>
 #include <vector>
+
+#include <mdbtools.h>  // after the C++ headers: it includes glib inside extern "C"
+
+#include "HerbTables.h"
 
 #include "win/CodePage.h"
 
@@ -47,7 +52,16 @@ struct Gen {
 
 }  // namespace
 
-mdbw::Database Make(const std::string& password) {
+Shape ShapeFromArgs(int argc, char** argv) {
+  Shape s;
+  if (argc > 1) {
+    long herbs = std::strtol(argv[1], nullptr, 10);
+    s.categories = herbs <= 0 ? 0 : std::max(1L, herbs / kHerbsPerCategory);
+  }
+  return s;
+}
+
+mdbw::Database Make(const std::string& password, const Shape& shape) {
   Gen g;
   mdbw::Database db;
   db.password = password;
@@ -56,7 +70,7 @@ mdbw::Database Make(const std::string& password) {
   // Lengths in characters of the memo columns: a few lines of description each.
   const int memoChars[8][2] = {{150, 450}, {0, 150}, {40, 120}, {60, 160}, {80, 240}, {10, 30}, {100, 300},
                                {0, 150}};
-  for (int c = 0; c < kCategories; ++c) {
+  for (int c = 0; c < shape.categories; ++c) {
     std::string type = g.Han(2, 5) + "药" + std::to_string(c);
     types.rows.push_back({type});
     for (int h = 0; h < kHerbsPerCategory; ++h) {
@@ -70,12 +84,12 @@ mdbw::Database Make(const std::string& password) {
   return db;
 }
 
-bool WriteInChild(const std::string& path, const std::string& password) {
+bool WriteInChild(const std::string& path, const std::string& password, const Shape& shape) {
   std::fflush(nullptr);
   pid_t child = ::fork();
   if (child == 0) {
     try {
-      mdbw::WriteMdb(path, Make(password));
+      mdbw::WriteMdb(path, Make(password, shape));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "cannot write the database: %s\n", e.what());
       ::_exit(1);
@@ -88,6 +102,42 @@ bool WriteInChild(const std::string& path, const std::string& password) {
     return false;
   }
   return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+size_t ReadWholeFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::vector<char> buf(1 << 20);
+  size_t total = 0;
+  for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) total += static_cast<size_t>(n);
+  ::close(fd);
+  return total;
+}
+
+size_t LibmdbScan(const std::string& path, bool treeColumnsOnly) {
+  MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+  if (!mdb) return 0;
+  const size_t bindSize = 65536;
+  mdb_set_bind_size(mdb, bindSize);
+  size_t rows = 0;
+  const std::string name = mdbw::HerbColumns()[1];
+  for (const char* table : {"RK_XYYJC_TYPE", "RK_XYYJC_CONTENT"}) {
+    MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<char*>(table), MDB_TABLE);
+    if (!t) continue;
+    mdb_read_columns(t);
+    mdb_rewind_table(t);
+    std::vector<std::vector<char>> bufs(t->num_cols, std::vector<char>(bindSize));
+    std::vector<int> lens(t->num_cols);
+    for (unsigned i = 0; i < t->num_cols; ++i) {
+      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+      bool tree = std::strcmp(col->name, "TYPE") == 0 || name == col->name;
+      if (!treeColumnsOnly || tree) mdb_bind_column(t, static_cast<int>(i + 1), bufs[i].data(), &lens[i]);
+    }
+    while (mdb_fetch_row(t)) ++rows;
+    mdb_free_tabledef(t);
+  }
+  mdb_close(mdb);
+  return rows;
 }
 
 long StatusKb(const char* key) {

@@ -2,6 +2,7 @@
 
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/ustring.h>
 
 #include <stdexcept>
 
@@ -53,6 +54,27 @@ int Collation::Compare(std::string_view a, std::string_view b) const {
                                         static_cast<int32_t>(b.size()), &err);
   if (U_FAILURE(err)) return a.compare(b);
   return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+void Collation::AppendSortKey(std::string_view utf8, std::string& key) const {
+  // The same reading of the bytes as ucol_strcollUTF8: ill-formed sequences become U+FFFD.
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t units = 0;
+  if (buffer_.size() < utf8.size() + 1) buffer_.resize(utf8.size() + 1);
+  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(buffer_.data()), static_cast<int32_t>(buffer_.size()), &units,
+                       utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &err);
+  if (U_FAILURE(err)) units = 0;
+  const UChar* text = reinterpret_cast<const UChar*>(buffer_.data());
+  size_t at = key.size();
+  key.resize(at + utf8.size() * 4 + 16);
+  int32_t n = ucol_getSortKey(coll_, text, units, reinterpret_cast<uint8_t*>(key.data() + at),
+                              static_cast<int32_t>(key.size() - at));
+  if (static_cast<size_t>(n) > key.size() - at) {
+    key.resize(at + static_cast<size_t>(n));
+    n = ucol_getSortKey(coll_, text, units, reinterpret_cast<uint8_t*>(key.data() + at),
+                        static_cast<int32_t>(key.size() - at));
+  }
+  key.resize(at + static_cast<size_t>(n > 0 ? n - 1 : 0));  // without the terminating 0
 }
 
 }  // namespace mdbodbc

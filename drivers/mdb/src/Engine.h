@@ -1,16 +1,15 @@
-// SQL over a database file: SQLite holds a copy of each table as text, loaded from the file the first
-// time a statement reads the table, with text columns compared in the database's sort order.
+// SQL over a database file: SQLite reads the file's tables as virtual tables (VirtualTable.h), which
+// load from the file what statements read, with text columns compared in the database's sort order.
 // Only reading statements are accepted.
 #pragma once
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "Collation.h"
 #include "Diag.h"
 #include "MdbFile.h"
+#include "VirtualTable.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,11 +23,12 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Compiles one SELECT statement and loads the tables it reads; throws OdbcError (42S02 no such
-  // table, 42S22 no such column, 42000 syntax error or a statement that would change data).
+  // Compiles one SELECT statement and loads the columns it reads; throws OdbcError (42S02 no such
+  // table, 42S22 no such column, 42000 syntax error or a statement that would change data, 08001
+  // when the file cannot be read).
   sqlite3_stmt* Prepare(const std::string& sql);
 
-  // The OdbcError for a failed SQLite call.
+  // The OdbcError for a failed SQLite call (the file's own error when reading it failed).
   OdbcError Error(int rc) const;
 
   const MdbFile& File() const { return *file_; }
@@ -39,18 +39,12 @@ class Engine {
  private:
   static int Authorize(void* self, int action, const char* a, const char* b, const char* db,
                        const char* trigger);
-  void CreateSchema();
-  void ReadRootPages();
-  void Load(const TableInfo& table);
-  void Exec(const std::string& sql);
-  std::set<std::string> TablesRead(const std::string& sql);
 
   std::unique_ptr<MdbFile> file_;
   Collation order_;
+  mutable TableModule tables_;
   sqlite3* db_ = nullptr;
-  std::set<const TableInfo*> loaded_;
   bool checking_ = false;                 // true while a statement of the application is compiled
-  std::map<int, std::string> rootPages_;  // root page of each table's b-tree -> table name
 };
 
 // A name quoted for SQLite.

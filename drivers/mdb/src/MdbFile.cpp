@@ -1,7 +1,9 @@
 #include "MdbFile.h"
 
 #include <mdbtools.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,12 +11,14 @@
 #include <cstring>
 
 #include "Diag.h"
+#include "JetText.h"
 #include "Text.h"
 
 namespace mdbodbc {
 namespace {
 
 constexpr int kOffsetMask = 0x1FFF;     // the row-offset bits of a row pointer
+constexpr int kDeletedFlag = 0x4000;    // a row pointer's mark of a deleted row
 constexpr size_t kMemoOverhead = 12;    // length word and page pointer before a memo's text
 constexpr size_t kDefaultBindSize = MDB_BIND_SIZE;
 
@@ -102,6 +106,9 @@ std::unique_ptr<MdbFile> MdbFile::Open(const std::string& path, const std::strin
   if (!expected.empty() && ToUtf16(password) != expected)
     throw OdbcError("28000", "Not a valid password", kErrWrongPassword);
 
+  file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file->fd_ < 0)
+    throw OdbcError("08001", "Cannot open '" + path + "': " + std::strerror(errno), kErrFileNotFound);
   MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
   file->handle_ = mdb;
   if (mdb == nullptr) Damaged(path, "libmdb cannot read it");
@@ -113,7 +120,10 @@ std::unique_ptr<MdbFile> MdbFile::Open(const std::string& path, const std::strin
 }
 
 MdbFile::~MdbFile() {
+  for (void* t : definitions_)
+    if (t) mdb_free_tabledef(static_cast<MdbTableDef*>(t));
   if (handle_) mdb_close(static_cast<MdbHandle*>(handle_));
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void MdbFile::ReadCatalog() {
@@ -158,62 +168,159 @@ const TableInfo* MdbFile::FindTable(const std::string& name) const {
   return nullptr;
 }
 
-void MdbFile::Scan(const TableInfo& table, const std::function<void(const RowValues&)>& onRow) {
+void* MdbFile::Definition(const TableInfo& table) {
+  size_t i = static_cast<size_t>(&table - tables_.data());
+  if (i >= tables_.size()) throw std::logic_error("a table of another file");
+  if (definitions_.size() < tables_.size()) definitions_.resize(tables_.size(), nullptr);
+  if (definitions_[i] == nullptr) {
+    MdbTableDef* t = mdb_read_table(static_cast<MdbCatalogEntry*>(table.entry));
+    if (t == nullptr || mdb_read_columns(t) == nullptr) {
+      if (t) mdb_free_tabledef(t);
+      Damaged(path_, "the definition of table '" + table.name + "' cannot be read");
+    }
+    definitions_[i] = t;
+  }
+  return definitions_[i];
+}
+
+void MdbFile::Crack(const TableInfo& table, void* def, unsigned n, const std::vector<bool>& wanted,
+                    RowValues& row) {
   auto* mdb_ = static_cast<MdbHandle*>(handle_);
-  TableDefGuard def{mdb_read_table(static_cast<MdbCatalogEntry*>(table.entry))};
-  if (def.t == nullptr || mdb_read_columns(def.t) == nullptr)
-    Damaged(path_, "the definition of table '" + table.name + "' cannot be read");
-  MdbTableDef* t = def.t;
+  auto* t = static_cast<MdbTableDef*>(def);
+  // libmdb has found the row on the current page; crack it here to tell NULL from empty text.
+  int start = 0;
+  size_t size = 0;
+  if (mdb_find_row(mdb_, static_cast<int>(n), &start, &size) != 0)
+    Damaged(path_, "a row of table '" + table.name + "' cannot be found");
+  start &= kOffsetMask;
+  std::vector<MdbField> fields(t->num_cols);
+  if (mdb_crack_row(t, start, size, fields.data()) < 0)
+    Damaged(path_, "a row of table '" + table.name + "' cannot be read");
+  Convert(table, def, fields.data(), wanted, row);
+}
+
+void MdbFile::Convert(const TableInfo& table, void* def, const void* cracked, const std::vector<bool>& wanted,
+                      RowValues& row) {
+  auto* mdb_ = static_cast<MdbHandle*>(handle_);
+  auto* t = static_cast<MdbTableDef*>(def);
+  const auto* fields = static_cast<const MdbField*>(cracked);
   const size_t pageSize = static_cast<size_t>(mdb_->fmt->pg_size);
   const unsigned numCols = t->num_cols;
-  std::vector<MdbField> fields(numCols);
-  RowValues row(numCols);
-  mdb_rewind_table(t);
-  while (mdb_fetch_row(t)) {
-    // libmdb has cracked the row on the current page; crack it again to tell NULL from empty text.
-    int start = 0;
-    size_t size = 0;
-    if (t->cur_row == 0 || mdb_find_row(mdb_, static_cast<int>(t->cur_row - 1), &start, &size) != 0)
-      Damaged(path_, "a row of table '" + table.name + "' cannot be found");
-    start &= kOffsetMask;
-    if (mdb_crack_row(t, start, size, fields.data()) < 0)
-      Damaged(path_, "a row of table '" + table.name + "' cannot be read");
-    std::fill(row.begin(), row.end(), std::nullopt);
-    for (unsigned i = 0; i < numCols; ++i) {
-      const MdbField& f = fields[i];
-      if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= numCols) continue;
-      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, f.colnum));
-      std::optional<std::string>& out = row[f.colnum];
-      if (col->col_type == MDB_BOOL) {
-        out = f.is_null ? "0" : "1";  // a yes/no value lives in the null mask
-        continue;
+  row.assign(numCols, std::nullopt);
+  for (unsigned i = 0; i < numCols; ++i) {
+    const MdbField& f = fields[i];
+    if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= numCols) continue;
+    if (static_cast<size_t>(f.colnum) >= wanted.size() || !wanted[f.colnum]) continue;
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, f.colnum));
+    std::optional<std::string>& out = row[f.colnum];
+    if (col->col_type == MDB_BOOL) {
+      out = f.is_null ? "0" : "1";  // a yes/no value lives in the null mask
+      continue;
+    }
+    if (f.is_null) continue;
+    if (f.start < 0 || f.siz < 0 || static_cast<size_t>(f.start) + static_cast<size_t>(f.siz) > pageSize)
+      Damaged(path_, "a value of table '" + table.name + "' lies outside its page");
+    switch (col->col_type) {
+      case MDB_OLE:
+        break;  // OLE objects have no text form: NULL
+      case MDB_BINARY:
+        out = Hex(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz));
+        break;
+      case MDB_NUMERIC:
+        out = TakeGString(mdb_numeric_to_string(mdb_, f.start, col->col_scale, col->col_prec));
+        break;
+      case MDB_TEXT: {
+        std::string text;
+        if (DecodeJetText(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz), text))
+          out = std::move(text);
+        else
+          out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_TEXT, f.siz));
+        break;
       }
-      if (f.is_null) continue;
-      if (f.start < 0 || f.siz < 0 || static_cast<size_t>(f.start) + static_cast<size_t>(f.siz) > pageSize)
-        Damaged(path_, "a value of table '" + table.name + "' lies outside its page");
-      switch (col->col_type) {
-        case MDB_OLE:
-          break;  // OLE objects have no text form: NULL
-        case MDB_BINARY:
-          out = Hex(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz));
-          break;
-        case MDB_NUMERIC:
-          out = TakeGString(mdb_numeric_to_string(mdb_, f.start, col->col_scale, col->col_prec));
-          break;
-        case MDB_MEMO: {
-          // libmdb cuts a memo at its bind size: make room for the whole value, then restore.
-          mdb_set_bind_size(mdb_, MemoBindSize(mdb_->pg_buf, f, pageSize));
-          out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_MEMO, f.siz));
-          mdb_set_bind_size(mdb_, kDefaultBindSize);
-          break;
-        }
-        default:
-          out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col->col_type, f.siz));
-          break;
+      case MDB_MEMO: {
+        // libmdb cuts a memo at its bind size: make room for the whole value, then restore.
+        mdb_set_bind_size(mdb_, MemoBindSize(mdb_->pg_buf, f, pageSize));
+        out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_MEMO, f.siz));
+        mdb_set_bind_size(mdb_, kDefaultBindSize);
+        break;
+      }
+      default:
+        out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col->col_type, f.siz));
+        break;
+    }
+  }
+}
+
+void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
+                   const std::function<void(const RowPlace&, const RowValues&)>& onRow) {
+  auto* mdb_ = static_cast<MdbHandle*>(handle_);
+  auto* t = static_cast<MdbTableDef*>(Definition(table));
+  if (t->num_rows == 0) return;
+  // The table's data pages, from its usage map, as libmdb walks it.
+  std::vector<uint32_t> pages;
+  for (uint32_t at = 0;;) {
+    int next = mdb_map_find_next(mdb_, t->usage_map, static_cast<unsigned>(t->map_sz), at);
+    if (next < 0) return SlowScan(table, wanted, onRow);  // a map that libmdb reads another way
+    if (next == 0) break;
+    if (static_cast<uint32_t>(next) <= at) Damaged(path_, "the page map of table '" + table.name + "' runs back");
+    at = static_cast<uint32_t>(next);
+    pages.push_back(at);
+  }
+  // The pages are read in runs of neighbours, each with one read; the rows as libmdb takes them:
+  // not those marked deleted, nor those that it cannot find or crack.
+  const size_t pageSize = static_cast<size_t>(mdb_->fmt->pg_size);
+  constexpr size_t kRun = 64;
+  std::vector<uint8_t> buffer(kRun * pageSize);
+  std::vector<MdbField> fields(t->num_cols);
+  RowValues row;
+  for (size_t i = 0; i < pages.size();) {
+    size_t n = 1;
+    while (n < kRun && i + n < pages.size() && pages[i + n] == pages[i] + n) ++n;
+    ssize_t got = ::pread(fd_, buffer.data(), n * pageSize, static_cast<off_t>(pages[i]) * static_cast<off_t>(pageSize));
+    size_t whole = got > 0 ? static_cast<size_t>(got) / pageSize : 0;
+    for (size_t k = 0; k < whole; ++k) {
+      std::memcpy(mdb_->pg_buf, buffer.data() + k * pageSize, pageSize);
+      if (mdb_->pg_buf[0] != 0x01 || static_cast<uint32_t>(mdb_get_int32(mdb_->pg_buf, 4)) != t->entry->table_pg)
+        continue;
+      unsigned rows = static_cast<unsigned>(mdb_get_int16(mdb_->pg_buf, mdb_->fmt->row_count_offset));
+      for (unsigned r = 0; r < rows; ++r) {
+        int start = 0;
+        size_t size = 0;
+        if (mdb_find_row(mdb_, static_cast<int>(r), &start, &size) != 0 || size == 0 || (start & kDeletedFlag))
+          continue;
+        if (mdb_crack_row(t, start & kOffsetMask, size, fields.data()) < 0) continue;
+        Convert(table, t, fields.data(), wanted, row);
+        onRow(RowPlace{pages[i + k], static_cast<uint16_t>(r)}, row);
       }
     }
-    onRow(row);
+    if (whole < n) return;  // the file ends early: the rows end there, as for libmdb
+    i += n;
   }
+}
+
+void MdbFile::SlowScan(const TableInfo& table, const std::vector<bool>& wanted,
+                       const std::function<void(const RowPlace&, const RowValues&)>& onRow) {
+  auto* t = static_cast<MdbTableDef*>(Definition(table));
+  RowValues row;
+  mdb_rewind_table(t);
+  while (mdb_fetch_row(t)) {
+    if (t->cur_row == 0) Damaged(path_, "a row of table '" + table.name + "' cannot be found");
+    RowPlace place{t->cur_phys_pg, static_cast<uint16_t>(t->cur_row - 1)};
+    Crack(table, t, place.row, wanted, row);
+    onRow(place, row);
+  }
+}
+
+void MdbFile::ReadRow(const TableInfo& table, const RowPlace& place, const std::vector<bool>& wanted,
+                      RowValues& row) {
+  auto* mdb_ = static_cast<MdbHandle*>(handle_);
+  auto* t = static_cast<MdbTableDef*>(Definition(table));
+  // The place came from a scan of this table: its page is still one of the table's data pages.
+  if (mdb_read_pg(mdb_, place.page) != mdb_->fmt->pg_size || mdb_->pg_buf[0] != 0x01 ||
+      static_cast<uint32_t>(mdb_get_int32(mdb_->pg_buf, 4)) != t->entry->table_pg ||
+      place.row >= static_cast<unsigned>(mdb_get_int16(mdb_->pg_buf, mdb_->fmt->row_count_offset)))
+    Damaged(path_, "a row of table '" + table.name + "' is no longer where it was");
+  Crack(table, t, place.row, wanted, row);
 }
 
 }  // namespace mdbodbc

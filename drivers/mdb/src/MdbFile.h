@@ -1,5 +1,6 @@
 // A Jet 4 database file opened read-only through libmdb: the header check (format and password),
-// the user tables with their columns, and a scan of a table's rows as UTF-8 text.
+// the user tables with their columns, a scan of a table's rows and the reading of one row at its
+// place, both giving only the columns asked for, as UTF-8 text.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,12 @@ struct TableInfo {
 
 using RowValues = std::vector<std::optional<std::string>>;  // nullopt = NULL
 
+// Where a row lies in the file: its data page and its number on that page.
+struct RowPlace {
+  uint32_t page = 0;
+  uint16_t row = 0;
+};
+
 class MdbFile {
  public:
   // Opens path read-only and checks password (UTF-8) against the file's; throws OdbcError with the
@@ -44,18 +51,33 @@ class MdbFile {
   const std::vector<TableInfo>& Tables() const { return tables_; }
   const TableInfo* FindTable(const std::string& name) const;  // ASCII case-insensitive
 
-  // Calls onRow for every row of the table, in file order. Throws OdbcError when the table's
-  // definition cannot be read.
-  void Scan(const TableInfo& table, const std::function<void(const RowValues&)>& onRow);
+  // Calls onRow for every row of the table, in file order, with its place and the values of the
+  // columns that wanted marks (the others stay NULL). Throws OdbcError when the table's definition or
+  // a row cannot be read.
+  void Scan(const TableInfo& table, const std::vector<bool>& wanted,
+            const std::function<void(const RowPlace&, const RowValues&)>& onRow);
+  // The values of the wanted columns of the row at place (the others NULL), as Scan gives them.
+  void ReadRow(const TableInfo& table, const RowPlace& place, const std::vector<bool>& wanted, RowValues& row);
 
  private:
   MdbFile() = default;
   void ReadCatalog();
+  void* Definition(const TableInfo& table);  // libmdb's MdbTableDef with its columns, kept open
+  // Cracks row number n of the page that libmdb holds and converts the wanted columns into row.
+  void Crack(const TableInfo& table, void* def, unsigned n, const std::vector<bool>& wanted, RowValues& row);
+  // Converts the wanted columns of a cracked row (libmdb's MdbField array) into row.
+  void Convert(const TableInfo& table, void* def, const void* fields, const std::vector<bool>& wanted,
+               RowValues& row);
+  // Scan through libmdb's own row reading, for page maps that Scan does not walk itself.
+  void SlowScan(const TableInfo& table, const std::vector<bool>& wanted,
+                const std::function<void(const RowPlace&, const RowValues&)>& onRow);
 
   std::string path_;
   jet::Header header_;
   void* handle_ = nullptr;  // libmdb's MdbHandle
+  int fd_ = -1;             // the file, for reading runs of data pages
   std::vector<TableInfo> tables_;
+  std::vector<void*> definitions_;  // per table, opened when first needed
 };
 
 }  // namespace mdbodbc

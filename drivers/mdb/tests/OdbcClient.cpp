@@ -85,13 +85,6 @@ std::optional<OdbcFailure> OdbcClient::ConnectDsn(const std::string& dsn) {
 
 namespace {
 
-struct StmtGuard {
-  SQLHSTMT h = SQL_NULL_HSTMT;
-  ~StmtGuard() {
-    if (h) SQLFreeHandle(SQL_HANDLE_STMT, h);
-  }
-};
-
 // Reads one column of the current row in parts.
 Cell ReadColumn(SQLHSTMT st, SQLUSMALLINT col, Api api, size_t chunk, SQLRETURN& rcOut) {
   std::vector<char> buf(chunk);
@@ -130,54 +123,69 @@ Cell ReadColumn(SQLHSTMT st, SQLUSMALLINT col, Api api, size_t chunk, SQLRETURN&
 
 }  // namespace
 
-Rows OdbcClient::Query(const std::string& sql, const std::vector<Cell>& params, size_t chunk) {
-  StmtGuard st;
-  auto fail = [&](SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h) { throw OdbcFailure{rc, FirstDiag(type, h, api_)}; };
-  SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st.h);
-  if (!SQL_SUCCEEDED(rc)) fail(rc, SQL_HANDLE_DBC, dbc_);
+OpenResult::OpenResult(OdbcClient& client, const std::string& sql, const std::vector<Cell>& params, size_t chunk)
+    : api_(client.ApiKind()), chunk_(chunk) {
+  auto fail = [&](SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h) {
+    OdbcFailure f{rc, OdbcClient::FirstDiag(type, h, api_)};
+    if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
+    st_ = SQL_NULL_HSTMT;
+    throw f;
+  };
+  SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, client.Dbc(), &st_);
+  if (!SQL_SUCCEEDED(rc)) fail(rc, SQL_HANDLE_DBC, client.Dbc());
   std::u16string wsql = U16(sql);
   std::string asql = sql;
-  rc = api_ == Api::Wide ? SQLPrepareW(st.h, W(wsql), SQL_NTS) : SQLPrepare(st.h, A(asql), SQL_NTS);
-  if (!SQL_SUCCEEDED(rc)) fail(rc, SQL_HANDLE_STMT, st.h);
-  std::vector<std::u16string> wvals(params.size());
-  std::vector<std::string> avals(params.size());
-  std::vector<SQLLEN> inds(params.size());
+  rc = api_ == Api::Wide ? SQLPrepareW(st_, W(wsql), SQL_NTS) : SQLPrepare(st_, A(asql), SQL_NTS);
+  if (!SQL_SUCCEEDED(rc)) fail(rc, SQL_HANDLE_STMT, st_);
+  wvals_.resize(params.size());
+  avals_.resize(params.size());
+  inds_.resize(params.size());
   for (size_t i = 0; i < params.size(); ++i) {
     SQLUSMALLINT n = static_cast<SQLUSMALLINT>(i + 1);
     if (!params[i]) {
-      inds[i] = SQL_NULL_DATA;
-      rc = SQLBindParameter(st.h, n, SQL_PARAM_INPUT, api_ == Api::Wide ? SQL_C_WCHAR : SQL_C_CHAR,
-                            api_ == Api::Wide ? SQL_WVARCHAR : SQL_VARCHAR, 255, 0, nullptr, 0, &inds[i]);
+      inds_[i] = SQL_NULL_DATA;
+      rc = SQLBindParameter(st_, n, SQL_PARAM_INPUT, api_ == Api::Wide ? SQL_C_WCHAR : SQL_C_CHAR,
+                            api_ == Api::Wide ? SQL_WVARCHAR : SQL_VARCHAR, 255, 0, nullptr, 0, &inds_[i]);
     } else if (api_ == Api::Wide) {
-      wvals[i] = U16(*params[i]);
-      inds[i] = static_cast<SQLLEN>(wvals[i].size() * 2);
-      rc = SQLBindParameter(st.h, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, wvals[i].size() + 1, 0,
-                            W(wvals[i]), inds[i] + 2, &inds[i]);
+      wvals_[i] = U16(*params[i]);
+      inds_[i] = static_cast<SQLLEN>(wvals_[i].size() * 2);
+      rc = SQLBindParameter(st_, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, wvals_[i].size() + 1, 0,
+                            W(wvals_[i]), inds_[i] + 2, &inds_[i]);
     } else {
-      avals[i] = *params[i];
-      inds[i] = static_cast<SQLLEN>(avals[i].size());
-      rc = SQLBindParameter(st.h, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, avals[i].size() + 1, 0, A(avals[i]),
-                            inds[i] + 1, &inds[i]);
+      avals_[i] = *params[i];
+      inds_[i] = static_cast<SQLLEN>(avals_[i].size());
+      rc = SQLBindParameter(st_, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, avals_[i].size() + 1, 0,
+                            A(avals_[i]), inds_[i] + 1, &inds_[i]);
     }
-    if (!SQL_SUCCEEDED(rc)) fail(rc, SQL_HANDLE_STMT, st.h);
+    if (!SQL_SUCCEEDED(rc)) fail(rc, SQL_HANDLE_STMT, st_);
   }
-  rc = SQLExecute(st.h);
-  if (!SQL_SUCCEEDED(rc)) fail(rc, SQL_HANDLE_STMT, st.h);
-  SQLSMALLINT cols = 0;
-  SQLNumResultCols(st.h, &cols);
+  rc = SQLExecute(st_);
+  if (!SQL_SUCCEEDED(rc)) fail(rc, SQL_HANDLE_STMT, st_);
+  SQLNumResultCols(st_, &cols_);
+}
+
+OpenResult::~OpenResult() {
+  if (st_) SQLFreeHandle(SQL_HANDLE_STMT, st_);
+}
+
+bool OpenResult::Next(std::vector<Cell>& row) {
+  SQLRETURN rc = SQLFetch(st_);
+  if (rc == SQL_NO_DATA) return false;
+  if (!SQL_SUCCEEDED(rc)) throw OdbcFailure{rc, OdbcClient::FirstDiag(SQL_HANDLE_STMT, st_, api_)};
+  row.clear();
+  for (SQLUSMALLINT c = 1; c <= cols_; ++c) {
+    SQLRETURN r;
+    Cell v = ReadColumn(st_, c, api_, chunk_, r);
+    if (!SQL_SUCCEEDED(r)) throw OdbcFailure{r, OdbcClient::FirstDiag(SQL_HANDLE_STMT, st_, api_)};
+    row.push_back(std::move(v));
+  }
+  return true;
+}
+
+Rows OdbcClient::Query(const std::string& sql, const std::vector<Cell>& params, size_t chunk) {
+  OpenResult result(*this, sql, params, chunk);
   Rows rows;
-  while ((rc = SQLFetch(st.h)) != SQL_NO_DATA) {
-    if (!SQL_SUCCEEDED(rc)) fail(rc, SQL_HANDLE_STMT, st.h);
-    std::vector<Cell> row;
-    for (SQLUSMALLINT c = 1; c <= cols; ++c) {
-      SQLRETURN r;
-      Cell v = ReadColumn(st.h, c, api_, chunk, r);
-      if (!SQL_SUCCEEDED(r)) fail(r, SQL_HANDLE_STMT, st.h);
-      row.push_back(std::move(v));
-    }
-    rows.push_back(std::move(row));
-  }
-  SQLCloseCursor(st.h);
+  for (std::vector<Cell> row; result.Next(row);) rows.push_back(row);
   return rows;
 }
 

@@ -25,6 +25,29 @@ struct OdbcFailure {
 
 enum class Api { Wide, Ansi };
 
+class OdbcClient;
+
+// An executed statement whose rows are fetched one at a time, so that several can be open at once on
+// one connection. Throws OdbcFailure.
+class OpenResult {
+ public:
+  OpenResult(OdbcClient& client, const std::string& sql, const std::vector<Cell>& params = {}, size_t chunk = 4096);
+  ~OpenResult();
+  OpenResult(const OpenResult&) = delete;
+  OpenResult& operator=(const OpenResult&) = delete;
+  // The next row (every column read with SQLGetData in parts of chunk bytes), or false at the end.
+  bool Next(std::vector<Cell>& row);
+
+ private:
+  Api api_;
+  size_t chunk_;
+  SQLHSTMT st_ = SQL_NULL_HSTMT;
+  std::vector<std::u16string> wvals_;
+  std::vector<std::string> avals_;
+  std::vector<SQLLEN> inds_;
+  SQLSMALLINT cols_ = 0;
+};
+
 class OdbcClient {
  public:
   explicit OdbcClient(Api api = Api::Wide);

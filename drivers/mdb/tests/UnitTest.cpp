@@ -1,8 +1,17 @@
 // Keyword lists and sort orders, without the driver manager.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "Collation.h"
 #include "ConnString.h"
+#include "JetText.h"
+#include "MdbWriter.h"
+
+#include <mdbtools.h>  // after the C++ headers: it includes glib inside extern "C"
 
 namespace mdbodbc {
 namespace {
@@ -56,6 +65,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return (info.param.sortOrder == 1033 ? "General" : "ChinesePrc") + std::to_string(info.index);
     });
+
+struct TextCase {
+  const char* name;
+  std::string bytes;  // a stored Text value
+  bool ownDecoding;   // decoded by the driver itself, not left to libmdb
+};
+
+class JetTexts : public ::testing::TestWithParam<TextCase> {};
+
+// The driver's own decoding of Text values gives what libmdb gives.
+TEST_P(JetTexts, DecodeAsLibmdbDoes) {
+  static MdbHandle* mdb = [] {
+    char dir[] = "/tmp/jettext-XXXXXX";
+    if (!mkdtemp(dir)) return static_cast<MdbHandle*>(nullptr);
+    std::string path = std::string(dir) + "/t.mdb";
+    mdbw::WriteMdb(path, mdbw::Database{{{"T", {{"V", mdbw::ColumnType::Text, 10}}, {}}}, "", 2052});
+    MdbHandle* h = mdb_open(path.c_str(), MDB_NOFLAGS);
+    std::remove(path.c_str());
+    rmdir(dir);
+    return h;
+  }();
+  ASSERT_NE(mdb, nullptr);
+  const TextCase& c = GetParam();
+  const auto* p = reinterpret_cast<const uint8_t*>(c.bytes.data());
+  std::string own = "kept:";
+  bool decoded = DecodeJetText(p, c.bytes.size(), own);
+  EXPECT_EQ(decoded, c.ownDecoding);
+  if (!decoded) {
+    EXPECT_EQ(own, "kept:");  // nothing appended
+    return;
+  }
+  std::string lib(c.bytes.size() * 3 + 16, '\0');
+  int n = mdb_unicode2ascii(mdb, c.bytes.data(), c.bytes.size(), lib.data(), lib.size());
+  lib.resize(static_cast<size_t>(std::max(n, 0)));
+  EXPECT_EQ(own, "kept:" + lib);
+}
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JetTexts,
+    ::testing::Values(TextCase{"Empty", "", true}, TextCase{"Ucs2Han", "\x04\x9e\xea\x82"s, true},  // 黄芪
+                      TextCase{"Ucs2Latin", "H\0e\0r\0b\0a\0"s, true},
+                      TextCase{"CompressedAscii", "\xff\xfe" "Herba 1"s, true},
+                      TextCase{"CompressedHighBytes", "\xff\xfe" "caf\xe9"s, true},
+                      TextCase{"CompressedMixed", "\xff\xfe" "Rx\0\x04\x9e\xea\x82\0!"s, true},
+                      TextCase{"CompressedOnlyMark", "\xff\xfe"s, true},
+                      TextCase{"ThreeByteUtf8", "\xac\x20\x01\x30"s, true},  // €、
+                      TextCase{"SurrogatePair", "\x3d\xd8\x3f\xde"s, false},
+                      TextCase{"LoneSurrogate", "A\0\x00\xdc"s, false}, TextCase{"OddLength", "A\0B"s, false},
+                      TextCase{"NulCharacter", "A\0\0\0B\0"s, false},
+                      TextCase{"CompressedCutInside", "\xff\xfe" "a\0\x04"s, false},
+                      TextCase{"NonCharacter", "\xff\xff"s, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mdbodbc

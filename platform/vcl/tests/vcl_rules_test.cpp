@@ -100,7 +100,8 @@ TEST(Font, FaceSubstitution) {
 }
 
 TEST(Colors, SystemColorsResolve) {
-  EXPECT_EQ(static_cast<uint32_t>(clBtnFace), 0x8000000Fu);
+  EXPECT_EQ(static_cast<uint32_t>(clBtnFace), 0xFF00000Fu);
+  EXPECT_EQ(static_cast<uint32_t>(clMenu), 0xFF000004u);
   EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFF);
   EXPECT_EQ(ColorToRGB(clBtnFace), static_cast<TColor>(SysColor(COLOR_BTNFACE)));
   EXPECT_EQ(ColorToRGB(0x123456), 0x123456);

@@ -1,0 +1,425 @@
+// Device contexts: their objects, modes, clipping, capabilities and the images they draw into.
+#include <unordered_set>
+
+#include "win/GdiInternal.h"
+#include "win/TestSeams.h"
+
+namespace win {
+
+HBITMAP StockBitmap();
+
+namespace {
+
+std::unordered_set<const void*>& DCRegistry() {
+  static std::unordered_set<const void*> live;
+  return live;
+}
+
+void Hold(HGDIOBJ o) {
+  if (GdiObject* g = LiveObject(o)) ++g->selections;
+}
+void Release(HGDIOBJ o) {
+  if (GdiObject* g = LiveObject(o)) --g->selections;
+}
+
+void InitState(HDC__* dc) {
+  dc->s = DCState();
+  dc->s.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+  dc->s.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  dc->s.font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  Hold(dc->s.pen);
+  Hold(dc->s.brush);
+  Hold(dc->s.font);
+  if (dc->kind == DCKind::Memory) {
+    dc->s.bitmap = StockBitmap();
+    Hold(dc->s.bitmap);
+  }
+}
+
+void ReleaseState(DCState& s) {
+  Release(s.pen);
+  Release(s.brush);
+  Release(s.font);
+  Release(s.bitmap);
+}
+
+void HoldState(DCState& s) {
+  Hold(s.pen);
+  Hold(s.brush);
+  Hold(s.font);
+  Hold(s.bitmap);
+}
+
+QRect LogicalToDevice(const HDC__* dc, int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  return QRect(left + dc->s.viewportOrg.X, top + dc->s.viewportOrg.Y, right - left, bottom - top);
+}
+
+int ClipType(const HDC__* dc) {
+  QRegion r = dc->s.hasClip ? dc->s.clip.intersected(DCBounds(dc)) : QRegion(DCBounds(dc));
+  if (r.isEmpty()) return NULLREGION;
+  return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+}  // namespace
+
+HDC__* LiveDC(HDC hdc) { return hdc && DCRegistry().count(hdc) ? hdc : nullptr; }
+
+// Device contexts of windows and of the screen are made by the window side.
+HDC NewDC(DCKind kind, HWND hwnd) {
+  auto* dc = new HDC__;
+  dc->kind = kind;
+  dc->hwnd = hwnd;
+  InitState(dc);
+  DCRegistry().insert(dc);
+  return dc;
+}
+
+void FreeDC(HDC__* dc) {
+  ReleaseState(dc->s);
+  for (DCState& s : dc->saved) ReleaseState(s);
+  DCRegistry().erase(dc);
+  delete dc;
+}
+
+HDC CreateCompatibleDC(HDC hdc) {
+  if (hdc && !LiveDC(hdc)) return nullptr;
+  return NewDC(DCKind::Memory, nullptr);
+}
+
+BOOL DeleteDC(HDC hdc) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return FALSE;
+  FreeDC(dc);
+  return TRUE;
+}
+
+int DCBitsPerPixel(const HDC__* dc) {
+  if (dc->kind == DCKind::Memory) {
+    QImage* img = BitmapImage(dc->s.bitmap);
+    if (dc->s.bitmap == StockBitmap() || !img) return seams::DisplayBitsPerPixel();
+    return SurfaceBits(*img);
+  }
+  return seams::DisplayBitsPerPixel();
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return 0;
+  switch (index) {
+    case BITSPIXEL: return DCBitsPerPixel(dc);
+    case PLANES: return 1;
+    case NUMCOLORS: return DCBitsPerPixel(dc) == 8 ? 20 : -1;
+    case SIZEPALETTE: return DCBitsPerPixel(dc) == 8 ? 256 : 0;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
+    default: return 0;
+  }
+}
+
+QRect DCBounds(const HDC__* dc) {
+  switch (dc->kind) {
+    case DCKind::Memory: {
+      QImage* img = BitmapImage(dc->s.bitmap);
+      return img ? img->rect() : QRect();
+    }
+    case DCKind::Window:
+    case DCKind::Client: {
+      WindowPlace place;
+      if (!GetWindowPlace(dc->hwnd, place)) return QRect();
+      const QRect& r = dc->kind == DCKind::Window ? place.inImage : place.clientInImage;
+      return QRect(0, 0, r.width(), r.height());
+    }
+    case DCKind::Screen:
+      return QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  }
+  return QRect();
+}
+
+std::vector<Target> DCTargets(HDC__* dc) {
+  std::vector<Target> targets;
+  auto add = [&](QImage* image, QPoint offset, const QRect& reach) {
+    if (!image || image->isNull()) return;
+    Target t;
+    t.image = image;
+    t.bits = SurfaceBits(*image);
+    if (t.bits == 0) return;
+    t.offset = offset;
+    // The reach inside the image, in device coordinates.
+    QRect inImage = reach.intersected(image->rect().translated(-offset));
+    QRegion clip = dc->s.hasClip ? dc->s.clip.intersected(inImage) : QRegion(inImage);
+    for (const QRect& r : clip) t.clip.push_back(r);
+    if (!t.clip.empty()) targets.push_back(t);
+  };
+  switch (dc->kind) {
+    case DCKind::Memory: {
+      QImage* img = BitmapImage(dc->s.bitmap);
+      if (img) add(img, QPoint(0, 0), img->rect());
+      break;
+    }
+    case DCKind::Window:
+    case DCKind::Client: {
+      WindowPlace place;
+      if (!GetWindowPlace(dc->hwnd, place)) break;
+      const QRect& r = dc->kind == DCKind::Window ? place.inImage : place.clientInImage;
+      add(place.image, r.topLeft(), QRect(0, 0, r.width(), r.height()));
+      MarkWindowImageDrawn(place.image);
+      break;
+    }
+    case DCKind::Screen:
+      ForEachTopLevel([&](HWND, QImage& image, const QRect& screenRect) {
+        add(&image, -screenRect.topLeft(), screenRect);
+        MarkWindowImageDrawn(&image);
+      });
+      break;
+  }
+  return targets;
+}
+
+COLORREF DCReadPixel(HDC__* dc, int x, int y) {
+  QPoint p(x, y);
+  if (dc->s.hasClip && !dc->s.clip.contains(p)) return CLR_INVALID;
+  COLORREF result = CLR_INVALID;
+  auto read = [&](QImage* image, QPoint offset, const QRect& reach) {
+    if (!image || !reach.contains(p)) return;
+    QPoint q = p + offset;
+    if (!image->rect().contains(q)) return;
+    int bits = SurfaceBits(*image);
+    if (bits == 0) return;
+    result = DecodePixel(bits, ReadRaw(*image, bits, q.x(), q.y()));
+  };
+  switch (dc->kind) {
+    case DCKind::Memory: {
+      QImage* img = BitmapImage(dc->s.bitmap);
+      if (img) read(img, QPoint(0, 0), img->rect());
+      break;
+    }
+    case DCKind::Window:
+    case DCKind::Client: {
+      WindowPlace place;
+      if (!GetWindowPlace(dc->hwnd, place)) break;
+      const QRect& r = dc->kind == DCKind::Window ? place.inImage : place.clientInImage;
+      read(place.image, r.topLeft(), QRect(0, 0, r.width(), r.height()));
+      break;
+    }
+    case DCKind::Screen:
+      // The last window visited that holds the point (the one made last).
+      ForEachTopLevel([&](HWND, QImage& image, const QRect& screenRect) {
+        read(&image, -screenRect.topLeft(), screenRect);
+      });
+      break;
+  }
+  return result;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+  HDC__* dc = LiveDC(hdc);
+  GdiObject* o = LiveObject(object);
+  if (!dc || !o) return nullptr;
+  auto swap = [&](auto& slot) -> HGDIOBJ {
+    using H = std::remove_reference_t<decltype(slot)>;
+    HGDIOBJ old = slot;
+    Hold(object);
+    Release(old);
+    slot = static_cast<H>(object);
+    return old;
+  };
+  switch (o->kind) {
+    case GdiKind::Pen: return swap(dc->s.pen);
+    case GdiKind::Brush: return swap(dc->s.brush);
+    case GdiKind::Font: return swap(dc->s.font);
+    case GdiKind::Bitmap:
+      if (dc->kind != DCKind::Memory) return nullptr;
+      if (object == dc->s.bitmap) return object;
+      // A bitmap is held by one device context at a time.
+      if (o->selections > 0 && object != StockBitmap()) return nullptr;
+      return swap(dc->s.bitmap);
+    case GdiKind::Region:
+      return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(object))));
+  }
+  return nullptr;
+}
+
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return nullptr;
+  switch (type) {
+    case OBJ_PEN: return dc->s.pen;
+    case OBJ_BRUSH: return dc->s.brush;
+    case OBJ_FONT: return dc->s.font;
+    case OBJ_BITMAP: return dc->s.bitmap;
+    default: return nullptr;
+  }
+}
+
+int SaveDC(HDC hdc) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return 0;
+  dc->saved.push_back(dc->s);
+  HoldState(dc->saved.back());
+  return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC hdc, int savedDC) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return FALSE;
+  int n = static_cast<int>(dc->saved.size());
+  int index = savedDC < 0 ? n + savedDC : savedDC - 1;
+  if (index < 0 || index >= n) return FALSE;
+  ReleaseState(dc->s);
+  dc->s = dc->saved[index];
+  // The state taken holds its objects already; the states above it let theirs go.
+  for (int i = index + 1; i < n; ++i) ReleaseState(dc->saved[i]);
+  dc->saved.resize(index);
+  return TRUE;
+}
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return FALSE;
+  if (previous) *previous = dc->s.viewportOrg;
+  dc->s.viewportOrg = POINT{x, y};
+  return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc || !origin) return FALSE;
+  *origin = dc->s.viewportOrg;
+  return TRUE;
+}
+
+COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return CLR_INVALID;
+  COLORREF old = dc->s.dcPenColor;
+  dc->s.dcPenColor = color & 0xFFFFFF;
+  return old;
+}
+
+COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return CLR_INVALID;
+  COLORREF old = dc->s.dcBrushColor;
+  dc->s.dcBrushColor = color & 0xFFFFFF;
+  return old;
+}
+
+#define DC_FIELD_ACCESSORS(SetName, GetName, Type, field, invalid, store)  \
+  Type SetName(HDC hdc, Type value) {                                      \
+    HDC__* dc = LiveDC(hdc);                                               \
+    if (!dc) return invalid;                                               \
+    Type old = dc->s.field;                                                \
+    dc->s.field = store;                                                   \
+    return old;                                                            \
+  }                                                                        \
+  Type GetName(HDC hdc) {                                                  \
+    HDC__* dc = LiveDC(hdc);                                               \
+    return dc ? dc->s.field : invalid;                                     \
+  }
+
+DC_FIELD_ACCESSORS(SetTextColor, GetTextColor, COLORREF, textColor, CLR_INVALID, value & 0xFFFFFF)
+DC_FIELD_ACCESSORS(SetBkColor, GetBkColor, COLORREF, bkColor, CLR_INVALID, value & 0xFFFFFF)
+DC_FIELD_ACCESSORS(SetTextAlign, GetTextAlign, UINT, textAlign, 0xFFFFFFFFu, value)
+#undef DC_FIELD_ACCESSORS
+
+int SetBkMode(HDC hdc, int mode) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  int old = dc->s.bkMode;
+  dc->s.bkMode = mode;
+  return old;
+}
+int GetBkMode(HDC hdc) {
+  HDC__* dc = LiveDC(hdc);
+  return dc ? dc->s.bkMode : 0;
+}
+
+int SetROP2(HDC hdc, int mode) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
+  int old = dc->s.rop2;
+  dc->s.rop2 = mode;
+  return old;
+}
+int GetROP2(HDC hdc) {
+  HDC__* dc = LiveDC(hdc);
+  return dc ? dc->s.rop2 : 0;
+}
+
+int SetStretchBltMode(HDC hdc, int mode) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  int old = dc->s.stretchMode;
+  dc->s.stretchMode = mode;
+  return old;
+}
+int GetStretchBltMode(HDC hdc) {
+  HDC__* dc = LiveDC(hdc);
+  return dc ? dc->s.stretchMode : 0;
+}
+
+COLORREF GetNearestColor(HDC hdc, COLORREF color) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return CLR_INVALID;
+  int bits = DCBitsPerPixel(dc);
+  return DecodePixel(bits, EncodePixel(bits, color & 0xFFFFFF));
+}
+
+// ---- clipping ----
+
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return ERROR;
+  QRegion base = dc->s.hasClip ? dc->s.clip : QRegion(DCBounds(dc));
+  dc->s.clip = base.subtracted(LogicalToDevice(dc, left, top, right, bottom));
+  dc->s.hasClip = true;
+  return ClipType(dc);
+}
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return ERROR;
+  QRegion base = dc->s.hasClip ? dc->s.clip : QRegion(DCBounds(dc));
+  dc->s.clip = base.intersected(LogicalToDevice(dc, left, top, right, bottom));
+  dc->s.hasClip = true;
+  return ClipType(dc);
+}
+
+int SelectClipRgn(HDC hdc, HRGN region) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc) return ERROR;
+  if (!region) {
+    dc->s.hasClip = false;
+    dc->s.clip = QRegion();
+    return SIMPLEREGION;
+  }
+  auto* r = Live<HRGN__>(region, GdiKind::Region);
+  if (!r) return ERROR;
+  dc->s.clip = r->region;
+  dc->s.hasClip = true;
+  return ClipType(dc);
+}
+
+int GetClipBox(HDC hdc, RECT* box) {
+  HDC__* dc = LiveDC(hdc);
+  if (!dc || !box) return ERROR;
+  QRegion r = dc->s.hasClip ? dc->s.clip.intersected(DCBounds(dc)) : QRegion(DCBounds(dc));
+  QRect b = r.boundingRect().translated(-dc->s.viewportOrg.X, -dc->s.viewportOrg.Y);
+  *box = r.isEmpty() ? RECT{} : RECT{b.x(), b.y(), b.x() + b.width(), b.y() + b.height()};
+  return ClipType(dc);
+}
+
+int GetClipRgn(HDC hdc, HRGN region) {
+  HDC__* dc = LiveDC(hdc);
+  auto* r = Live<HRGN__>(region, GdiKind::Region);
+  if (!dc || !r) return -1;
+  if (!dc->s.hasClip) return 0;
+  r->region = dc->s.clip;
+  return 1;
+}
+
+}  // namespace win

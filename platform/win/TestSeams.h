@@ -1,0 +1,14 @@
+// Settings of the platform layer that tests change: the display's bits per pixel and the version that
+// GetVersion reports. The program never changes them.
+#pragma once
+#include "win/WinDef.h"
+
+namespace win::seams {
+
+// 32 (the default), 24, 16, 15 or 8: the format of window images and of GetDC's surfaces from now on.
+void SetDisplayBitsPerPixel(int bits);
+int DisplayBitsPerPixel();
+// The value GetVersion returns (default 0x0105, version 5.1; 0x0004 for 4.0).
+void SetVersion(DWORD version);
+
+}  // namespace win::seams
