@@ -43,8 +43,9 @@ void MeasureText(HDC dc, Item& item, bool inBar) {
   SelectObject(dc, MenuFont((item.state & MFS_DEFAULT) != 0));
   SIZE text = TextSize(dc, caption.empty() ? std::string(" ") : caption);
   if (inBar) {
+    // As high as its line: only owner-drawn items make a line higher.
     item.width = text.cx + 2 * BarItemPadding;
-    item.height = text.cy + TextPadding;
+    item.height = 0;
     return;
   }
   SIZE picture = BitmapSize(item.bitmap);
