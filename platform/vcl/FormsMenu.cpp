@@ -25,6 +25,7 @@ LRESULT TCustomForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (FMenu && FMenu->DispatchCommand(LOWORD(wParam))) return 0;
       break;
     case CM_MENUCHANGED:
+    case WM_NCCALCSIZE:
       UpdateMenuBar();
       return 0;
     default:
@@ -114,7 +115,7 @@ void TCustomForm::UpdateWindowPlace() {
     if (GetMenuBarHeight(FHandle, ClientWidth()) != FMenuBarHeight)
       UpdateMenuBar();
     else
-      DrawMenuBar(FHandle);
+      RedrawMenuBar(FHandle);
   }
 }
 

@@ -252,7 +252,20 @@ int GetMenuBarHeight(HWND hwnd, int width) {
 BOOL DrawMenuBar(HWND hwnd) {
   menus::Bar* bar = menus::BarOf(hwnd);
   if (!bar) return IsWindow(hwnd) ? TRUE : FALSE;
-  bar->height = menus::LayoutBar(*bar->menu, hwnd, bar->width);
+  for (auto& item : bar->menu->items) item.measured = false;
+  int height = menus::LayoutBar(*bar->menu, hwnd, bar->width);
+  if (height != bar->height) {
+    bar->height = height;
+    SendMessageA(hwnd, WM_NCCALCSIZE, 0, 0);
+    if (!(bar = menus::BarOf(hwnd))) return TRUE;
+  }
+  menus::PaintBar(hwnd, *bar);
+  return TRUE;
+}
+
+BOOL RedrawMenuBar(HWND hwnd) {
+  menus::Bar* bar = menus::BarOf(hwnd);
+  if (!bar) return IsWindow(hwnd) ? TRUE : FALSE;
   menus::PaintBar(hwnd, *bar);
   return TRUE;
 }

@@ -20,7 +20,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 enum : UINT {
   WM_COMMAND = 0x0111, WM_SYSCOMMAND = 0x0112, WM_INITMENUPOPUP = 0x0117, WM_MENUSELECT = 0x011F,
-  WM_NCLBUTTONDOWN = 0x00A1, WM_ENTERMENULOOP = 0x0211, WM_EXITMENULOOP = 0x0212,
+  WM_NCCALCSIZE = 0x0083, WM_NCLBUTTONDOWN = 0x00A1, WM_ENTERMENULOOP = 0x0211, WM_EXITMENULOOP = 0x0212,
 };
 // WM_NCLBUTTONDOWN: wParam the hit-test code, lParam the screen point (x low, y high, 16 bits each).
 enum : WPARAM { HTMENU = 5 };
@@ -93,8 +93,11 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // The window's menu bar. SetMenu makes the menu the bar of the window (nullptr removes it).
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
-// Lays the bar out again and paints it into the window's frame.
+// Measures the bar's owner-drawn items again, lays the bar out and paints it into the window's frame;
+// when its height changed, the window hears it first (WM_NCCALCSIZE).
 BOOL DrawMenuBar(HWND hwnd);
+// Paints the bar as it is laid out (after the window moved or changed its size).
+BOOL RedrawMenuBar(HWND hwnd);
 // The height the window's menu bar takes in a window whose frame leaves it width pixels: one line of
 // items, more when they do not fit; 0 without a menu. Measures owner-drawn items first.
 int GetMenuBarHeight(HWND hwnd, int width);

@@ -175,6 +175,26 @@ TEST_F(MenuWindows, TheBarTakesItsHeightFromTheClientArea) {
   EXPECT_EQ(Form->Panel1->Height(), Form->ClientHeight());
 }
 
+// Makes every item it measures 30 pixels high.
+class TTall : public TObject {
+ public:
+  void MeasureItem(TObject*, TCanvas*, int&, int& Height) { Height = 30; }
+};
+
+TEST_F(MenuWindows, DrawMenuBarMeasuresTheBarAgainAndTheClientAreaFollows) {
+  Form->MainMenu1->SetOwnerDraw(true);  // measured now, by the class library alone
+  EXPECT_NE(Form->MenuBarHeight(), 30);
+  TTall tall;
+  for (int i = 0; i < 3; ++i)
+    Form->MainMenu1->Items()->Items(i)->OnMeasureItem = TMenuMeasureItemEvent(&tall, &TTall::MeasureItem);
+  DrawMenuBar(Form->Handle());
+  EXPECT_EQ(Form->MenuBarHeight(), 30);
+  EXPECT_EQ(Form->Height(), 320);
+  EXPECT_EQ(Form->ClientHeight(), 320 - 2 * FrameBorderWidth - FrameCaptionHeight - 30);
+  EXPECT_EQ(Form->Panel1->Height(), Form->ClientHeight());
+  EXPECT_EQ(Form->Panel1->Widget()->geometry().top(), 30);
+}
+
 TEST_F(MenuWindows, OwnerDrawnItemsAreMeasuredOnceAndDrawnInTheirRectangles) {
   TRecorder recorder;
   recorder.Attach(Form->MainMenu1->Items());
