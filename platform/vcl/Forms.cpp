@@ -616,7 +616,11 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove) {
     if (!HasState(csDestroying)) FFields.Reset(component);
     if (component == FActiveControl) FActiveControl = nullptr;
-    if (component != nullptr && component == FMenu) SetMenu(nullptr);
+    if (component != nullptr && component == FMenu) {
+      // The menu is being destroyed: only the reference goes.
+      FMenu = nullptr;
+      UpdateMenuBar();
+    }
   }
 }
 
