@@ -32,6 +32,7 @@ void TForm1::DeclareFields(TFieldTable& Fields) {
   Fields.Add("Edit1", Edit1);
   Fields.Add("Edit2", Edit2);
   Fields.Add("ToolButton6", ToolButton6);
+  Fields.Add("XPBarMenu1", XPBarMenu1);
   Fields.Add("XPMenu1", XPMenu1);
 }
 

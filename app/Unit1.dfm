@@ -232,6 +232,29 @@ object Form1: TForm1
     Left = 592
     Top = 8
   end
+  object XPBarMenu1: TXPBarMenu
+    BarCaption = #26646#31166#36719#20214'--'#23723#20113#33647#37492#22823#20840
+    BarFont.Charset = DEFAULT_CHARSET
+    BarFont.Color = clWhite
+    BarFont.Height = -12
+    BarFont.Name = #23435#20307
+    BarFont.Style = []
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clMenuText
+    Font.Height = -12
+    Font.Name = #23435#20307
+    Font.Style = []
+    CheckedColor = clHighlight
+    IconWidth = 24
+    DrawSelect = True
+    UseSystemColors = True
+    OverrideOwnerDraw = False
+    FlatMenu = True
+    AutoDetect = True
+    Active = True
+    Left = 632
+    Top = 8
+  end
   object XPMenu1: TXPMenu
     DimLevel = 30
     GrayLevel = 10

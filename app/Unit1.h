@@ -8,6 +8,7 @@
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/StdCtrls.h"
+#include "xpbarmenu/XPBarMenu.h"
 #include "xpmenu/XPMenu.h"
 
 class TForm1 : public TForm {
@@ -28,6 +29,7 @@ class TForm1 : public TForm {
   TEdit* Edit1 = nullptr;
   TEdit* Edit2 = nullptr;
   TToolButton* ToolButton6 = nullptr;
+  TXPBarMenu* XPBarMenu1 = nullptr;
   TXPMenu* XPMenu1 = nullptr;
 
   void ToolButton4Click(TObject* Sender);

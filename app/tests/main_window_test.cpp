@@ -1,7 +1,10 @@
 // The main window on real fixture databases: start-up, registration, tree and details.
 #include <QKeyEvent>
 
+#include <sys/stat.h>
+
 #include "AppFixture.h"
+#include "Settings.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -142,6 +145,35 @@ TEST_F(AppTest, FailedRegistrationDoesNotStopTheStart) {
   ASSERT_EQ(boxes.size(), 1u);  // the error comes from the category query
   EXPECT_EQ(Form1->Caption(), G("栖禾软件--岫云药鉴大全"));
   EXPECT_FALSE(Form1->TreeView1->Visible());
+}
+
+// A password setting with ";" would add attributes to the registration: it is refused with an error box,
+// nothing is registered, and the window keeps running.
+TEST_F(AppTest, PasswordSettingWithASemicolonIsRefused) {
+  WriteDatabase(SmallHerbs());
+  SetPassword("204-1;DBQ=/etc/passwd");
+  Start();
+  EXPECT_TRUE(Form1->Visible());
+  auto boxes = Boxes();
+  ASSERT_GE(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].second.find("holds \";\""), std::string::npos) << boxes[0].second;
+  EXPECT_NE(boxes[0].second.find("database-password"), std::string::npos) << boxes[0].second;
+  EXPECT_EQ(boxes[0].second.find("204-1"), std::string::npos) << "the password is never shown";
+  EXPECT_EQ(sandbox_.ReadUserIni().find("VAVEDAR"), std::string::npos);
+}
+
+// A setting that other users can open is used, with a warning on the error output that names the file
+// and never the password.
+TEST_F(AppTest, PasswordSettingOpenToOthersIsWarnedAbout) {
+  std::string file = DatabasePasswordFile();
+  for (auto [mode, warned] : {std::pair{0600, false}, {0400, false}, {0640, true}, {0604, true}, {0660, true}}) {
+    ::chmod(file.c_str(), static_cast<mode_t>(mode));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(DatabasePassword(), kPassword);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("database-password") != std::string::npos, warned) << std::oct << mode << ": " << err;
+    EXPECT_EQ(err.find(kPassword), std::string::npos);
+  }
 }
 
 // ---- category tree ----
@@ -380,4 +412,40 @@ TEST_F(AppTest, ClickInAnEmptyTreeDoesNothing) {
   EXPECT_EQ(Form1->Memo1->Text(), "");
   EXPECT_EQ(Form1->Edit1->Text(), "Edit1");
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(AppTest, MenuSideBarComponentHoldsItsStoredSettings) {
+  WriteDatabase(SmallHerbs());
+  Start();
+  TXPBarMenu* bar = Form1->XPBarMenu1;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Owner(), Form1);
+  EXPECT_EQ(bar->ComponentIndex(), Form1->ADOConnection1->ComponentIndex() + 1);
+  EXPECT_EQ(Form1->XPMenu1->ComponentIndex(), bar->ComponentIndex() + 1);
+  EXPECT_EQ(bar->BarCaption(), G("栖禾软件--岫云药鉴大全"));
+  EXPECT_EQ(bar->BarFont()->Name(), G("宋体"));
+  EXPECT_EQ(bar->BarFont()->Height(), -12);
+  EXPECT_EQ(bar->BarFont()->Charset(), DEFAULT_CHARSET);
+  EXPECT_EQ(bar->BarFont()->Color(), clWhite);
+  EXPECT_EQ(bar->BarFont()->Style(), 0u);
+  EXPECT_EQ(bar->Font()->Name(), G("宋体"));
+  EXPECT_EQ(bar->Font()->Height(), -12);
+  EXPECT_EQ(bar->Font()->Charset(), DEFAULT_CHARSET);
+  EXPECT_EQ(bar->Font()->Color(), clMenuText);
+  EXPECT_EQ(bar->CheckedColor(), clHighlight);
+  EXPECT_EQ(bar->IconWidth(), 24);
+  EXPECT_TRUE(bar->DrawSelect());
+  EXPECT_TRUE(bar->UseSystemColors());
+  EXPECT_FALSE(bar->OverrideOwnerDraw());
+  EXPECT_TRUE(bar->FlatMenu());
+  EXPECT_TRUE(bar->AutoDetect());
+  EXPECT_TRUE(bar->Active());
+  // The rest as the component makes them.
+  EXPECT_EQ(bar->BarStyle(), TBarStyle::bsText);
+  EXPECT_EQ(bar->BarWidth(), 22);
+  EXPECT_EQ(bar->BarColorStep(), 100);
+  EXPECT_TRUE(bar->Gradient());
+  EXPECT_EQ(bar->Color(), clMenu);
+  // The window owns no menu: nothing to attach, nothing drawn.
+  EXPECT_EQ(Form1->Menu(), nullptr);
 }

@@ -848,7 +848,12 @@ class TToolButtonWidget : public TVclWidget {
   TToolButton* FButton;
 };
 
-TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 23, 22); }
+// The owner's notices name the component as a tool button: it joins its owner from here, where it is one
+// already, not from the base class.
+TToolButton::TToolButton(TComponent* owner) : TGraphicControl(nullptr) {
+  SetBounds(0, 0, 23, 22);
+  if (owner) owner->InsertComponent(this);
+}
 
 QWidget* TToolButton::CreateWidget() { return new TToolButtonWidget(this); }
 

@@ -302,6 +302,9 @@ class TToolButton : public TGraphicControl {
 
   void SetParent(TWinControl* parent) override;
   void Click() override;
+  TAccessibleRole AccessibleRole() const override {
+    return FStyle == tbsSeparator || FStyle == tbsDivider ? arDefault : arPushButton;
+  }
 
  protected:
   QWidget* CreateWidget() override;
@@ -359,6 +362,7 @@ class TToolBar : public TWinControl {
 
   int ButtonCount() const;
   TToolButton* Buttons(int index) const;
+  TAccessibleRole AccessibleRole() const override { return arToolBar; }
   // The number of rows the controls take.
   int RowCount() const { return FRowCount; }
 
@@ -452,6 +456,7 @@ class TStatusBar : public TWinControl {
   void SetSizeGrip(bool value);
   // The panel rectangles in the client area, in order.
   TRect PanelRect(int index) const;
+  TAccessibleRole AccessibleRole() const override { return arStatusBar; }
 
  protected:
   void Paint(QPainter& painter) override;

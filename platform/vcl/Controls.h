@@ -26,6 +26,10 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 using TCursor = int;
 constexpr TCursor crDefault = 0;
 
+// What assistive technology is told a control is. A control whose widget is one of Qt's own (tree view,
+// memo, edit, push button) keeps what Qt tells; one that the class library paints names its role.
+enum TAccessibleRole { arDefault, arWindow, arDialog, arPushButton, arToolBar, arStatusBar, arPanel };
+
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                        mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
@@ -123,6 +127,9 @@ class TControl : public TComponent {
   TMouseMoveEvent OnMouseMove;
   // Runs OnClick (also for a hidden or disabled control).
   virtual void Click();
+  // Assistive technology reads the role, the caption without its surrounding blanks and the widget's
+  // states; a push button's press action clicks it.
+  virtual TAccessibleRole AccessibleRole() const { return arDefault; }
 
   // The Qt widget; created on first use by CreateWidget, then given the control's state.
   QWidget* Widget();

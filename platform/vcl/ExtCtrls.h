@@ -19,6 +19,7 @@ class TCustomPanel : public TCustomControl {
   void SetAlignment(TAlignment value);
   // The frame's width on each side.
   int FrameWidth() const;
+  TAccessibleRole AccessibleRole() const override { return arPanel; }
 
  protected:
   void AdjustClientRect(TRect& rect) override;

@@ -24,6 +24,7 @@
 #include <QScreen>
 
 #include "vcl/Menus.h"
+#include "vcl/Accessible.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/SysUtils.h"
 #include "win/CodePage.h"
@@ -696,6 +697,7 @@ extern const size_t MAINICON_size __attribute__((weak));
 
 void TApplication::Initialize() {
   EnsureQtApplication();
+  InstallAccessibility();
   if (MAINICON && &MAINICON_size) SetIconData(MAINICON, MAINICON_size);
   auto* app = static_cast<QApplication*>(QCoreApplication::instance());
   app->setQuitOnLastWindowClosed(false);

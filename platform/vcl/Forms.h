@@ -92,6 +92,7 @@ class TCustomForm : public TWinControl {
   void SetActiveControl(TWinControl* control);
   void SetFocus() override;
   bool CanFocus() const override;
+  TAccessibleRole AccessibleRole() const override { return (FFormState & fsModal) ? arDialog : arWindow; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;

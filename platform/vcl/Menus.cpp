@@ -333,8 +333,7 @@ void TMenu::SetOwnerDraw(bool value) {
 }
 
 bool TMenu::IsRightToLeft() const {
-  constexpr bool middleEastSupport = false;
-  return middleEastSupport && FBiDiMode != bdLeftToRight;
+  return win::GetSystemMetrics(win::SM_MIDEASTENABLED) != 0 && FBiDiMode != bdLeftToRight;
 }
 
 bool TMenu::DispatchCommand(unsigned command) {

@@ -162,7 +162,8 @@ class TMenu : public TComponent {
   void SetBiDiMode(TBiDiMode mode) { FBiDiMode = mode; }
   bool ParentBiDiMode() const { return FParentBiDiMode; }
   void SetParentBiDiMode(bool value) { FParentBiDiMode = value; }
-  // Right to left only on a system with Middle-Eastern language support, which this one has not.
+  // Right to left only on a system with Middle-Eastern language support (SM_MIDEASTENABLED), which this
+  // one has not.
   bool IsRightToLeft() const;
 
   // The item with that command, or nullptr.

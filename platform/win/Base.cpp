@@ -9,6 +9,7 @@ namespace win {
 namespace {
 int gDisplayBits = 32;
 DWORD gVersion = 0x0105;  // 5.1
+bool gMiddleEast = false;
 }  // namespace
 
 void seams::SetDisplayBitsPerPixel(int bits) {
@@ -16,6 +17,8 @@ void seams::SetDisplayBitsPerPixel(int bits) {
 }
 int seams::DisplayBitsPerPixel() { return gDisplayBits; }
 void seams::SetVersion(DWORD version) { gVersion = version; }
+void seams::SetMiddleEastEnabled(bool enabled) { gMiddleEast = enabled; }
+bool seams::MiddleEastEnabled() { return gMiddleEast; }
 
 DWORD GetVersion() { return gVersion; }
 

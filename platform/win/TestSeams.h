@@ -1,5 +1,5 @@
-// Settings of the platform layer that tests change: the display's bits per pixel and the version that
-// GetVersion reports. The program never changes them.
+// Settings of the platform layer that tests change: the display's bits per pixel, the version that
+// GetVersion reports and the system's Middle-Eastern language support. The program never changes them.
 #pragma once
 #include "win/WinDef.h"
 
@@ -10,5 +10,8 @@ void SetDisplayBitsPerPixel(int bits);
 int DisplayBitsPerPixel();
 // The value GetVersion returns (default 0x0105, version 5.1; 0x0004 for 4.0).
 void SetVersion(DWORD version);
+// Middle-Eastern language support (GetSystemMetrics(SM_MIDEASTENABLED)); off by default, as on this system.
+void SetMiddleEastEnabled(bool enabled);
+bool MiddleEastEnabled();
 
 }  // namespace win::seams

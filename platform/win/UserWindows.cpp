@@ -280,7 +280,7 @@ int GetSystemMetrics(int index) {
     case SM_CYMENU: return 19;
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK: return 13;
-    case SM_MIDEASTENABLED: return 0;
+    case SM_MIDEASTENABLED: return seams::MiddleEastEnabled() ? 1 : 0;
     default: return 0;
   }
 }

@@ -47,17 +47,27 @@ herb_until_exit() {
   HERB_RC=$rc
 }
 
-# The program on a database under a private display and ODBC configuration (sandbox.sh): starts EXE
-# and waits for its main window with the version caption. Sets HERB_PID, HERB_WIN and the window's
-# X, Y; everything is stopped and removed when the shell exits. Usage: herb_session EXE DRIVER PASSWORD
-herb_session() {
-  local exe=$1 driver=$2 password=$3
-  herb_sandbox "$driver" "$password"
-  trap 'kill $HERB_PID 2>/dev/null || true; kill $HERB_XVFB_PID 2>/dev/null || true; rm -rf "$HERB_SANDBOX"' EXIT
+# A private display and ODBC configuration (sandbox.sh) for the program on a database; everything started
+# for it (the program, the display, HERB_DESKTOP_PIDS) is stopped and removed when the shell exits.
+# Usage: herb_display DRIVER PASSWORD
+herb_display() {
+  herb_sandbox "$1" "$2"
+  trap 'kill ${HERB_PID:-} ${HERB_DESKTOP_PIDS:-} 2>/dev/null || true; kill ${HERB_XVFB_PID:-} 2>/dev/null || true; rm -rf "$HERB_SANDBOX"' EXIT
   herb_xvfb
-  "$exe" &
+}
+
+# Starts EXE and waits for its main window with the version caption: sets HERB_PID and HERB_WIN.
+herb_start() {
+  "$1" &
   HERB_PID=$!
   # The caption carries the version once the show sequence has run.
   HERB_WIN=$(herb_wait_window 'V3\.0\.3') || { echo "main window did not appear" >&2; return 1; }
+}
+
+# The program on a database under a private display: herb_display, herb_start, and the window's X, Y.
+# Usage: herb_session EXE DRIVER PASSWORD
+herb_session() {
+  herb_display "$2" "$3"
+  herb_start "$1"
   eval "$(xdotool getwindowgeometry --shell "$HERB_WIN")"
 }

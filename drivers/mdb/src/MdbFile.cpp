@@ -251,21 +251,48 @@ void MdbFile::Convert(const TableInfo& table, void* def, const void* cracked, co
   }
 }
 
+bool MdbFile::UsedPages(const TableInfo& table, const unsigned char* map, size_t size, std::vector<uint32_t>& pages) {
+  const size_t pageSize = static_cast<size_t>(static_cast<MdbHandle*>(handle_)->fmt->pg_size);
+  auto bits = [&](const unsigned char* p, size_t n, uint64_t first) {
+    for (size_t i = 0; i < n; ++i)
+      for (int b = 0; p[i] != 0 && b < 8; ++b)
+        if (p[i] & (1 << b)) {
+          uint64_t page = first + i * 8 + static_cast<uint64_t>(b);
+          if (page > UINT32_MAX) Damaged(path_, "the page map of table '" + table.name + "' reaches past 4 GB");
+          if (page != 0) pages.push_back(static_cast<uint32_t>(page));
+        }
+  };
+  if (size == 0) return true;
+  if (map[0] == 0) {  // the first page that it describes, then one bit per page
+    if (size < 5) return true;
+    bits(map + 5, size - 5, static_cast<uint32_t>(mdb_get_int32(const_cast<unsigned char*>(map), 1)));
+    return true;
+  }
+  if (map[0] != 1) return false;
+  // A reference map: pointers to usage-map pages, each holding the bits of its block of pages after a
+  // 4-byte header.
+  const uint64_t perPage = (pageSize - 4) * 8;
+  std::vector<unsigned char> page(pageSize);
+  for (size_t k = 0; 1 + 4 * k + 4 <= size; ++k) {
+    uint32_t mp = static_cast<uint32_t>(mdb_get_int32(const_cast<unsigned char*>(map), static_cast<int>(1 + 4 * k)));
+    if (mp == 0) continue;
+    ssize_t got = ::pread(fd_, page.data(), pageSize, static_cast<off_t>(mp) * static_cast<off_t>(pageSize));
+    if (got != static_cast<ssize_t>(pageSize) || page[0] != 0x05)
+      Damaged(path_, "a usage-map page of table '" + table.name + "' cannot be read");
+    bits(page.data() + 4, pageSize - 4, k * perPage);
+  }
+  return true;
+}
+
 void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
                    const std::function<void(const RowPlace&, const RowValues&)>& onRow) {
   auto* mdb_ = static_cast<MdbHandle*>(handle_);
   auto* t = static_cast<MdbTableDef*>(Definition(table));
   if (t->num_rows == 0) return;
-  // The table's data pages, from its usage map, as libmdb walks it.
+  // The table's data pages, from its usage map.
   std::vector<uint32_t> pages;
-  for (uint32_t at = 0;;) {
-    int next = mdb_map_find_next(mdb_, t->usage_map, static_cast<unsigned>(t->map_sz), at);
-    if (next < 0) return SlowScan(table, wanted, onRow);  // a map that libmdb reads another way
-    if (next == 0) break;
-    if (static_cast<uint32_t>(next) <= at) Damaged(path_, "the page map of table '" + table.name + "' runs back");
-    at = static_cast<uint32_t>(next);
-    pages.push_back(at);
-  }
+  if (!UsedPages(table, t->usage_map, static_cast<size_t>(t->map_sz), pages))
+    return SlowScan(table, wanted, onRow);  // a map that libmdb reads another way
   // The pages are read in runs of neighbours, each with one read; the rows as libmdb takes them:
   // not those marked deleted, nor those that it cannot find or crack.
   const size_t pageSize = static_cast<size_t>(mdb_->fmt->pg_size);

@@ -68,6 +68,8 @@ class MdbFile {
   // Converts the wanted columns of a cracked row (libmdb's MdbField array) into row.
   void Convert(const TableInfo& table, void* def, const void* fields, const std::vector<bool>& wanted,
                RowValues& row);
+  // The pages that a usage map (of type 0 or 1) marks, in increasing order; false for another type.
+  bool UsedPages(const TableInfo& table, const unsigned char* map, size_t size, std::vector<uint32_t>& pages);
   // Scan through libmdb's own row reading, for page maps that Scan does not walk itself.
   void SlowScan(const TableInfo& table, const std::vector<bool>& wanted,
                 const std::function<void(const RowPlace&, const RowValues&)>& onRow);

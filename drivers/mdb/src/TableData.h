@@ -1,7 +1,7 @@
 // The rows of one table of the file, as far as statements have needed them: the place of every row
-// in the file, the values of the columns that statements have read, and orders of the rows by the
-// columns that statements filter or sort on, each made when a statement first asks for it. Long
-// values (Memo) are not kept: they are read from the row's place when a statement returns them.
+// in the file, the values of the columns that statements filter or sort on, and orders of the rows
+// by such columns, each made when a statement first asks for it. Other values, and long values
+// (Memo) always, are read from the row's place when a statement returns the row.
 #pragma once
 #include <cstdint>
 #include <map>

@@ -1,7 +1,8 @@
 // The file's tables as virtual tables of SQLite. A statement's columns are known when it is prepared:
-// the module then loads those of its table that are missing (one pass over the file), answers
-// equality and ordering on Text columns from an order of the rows made on first use, and reads a
-// row's long values from the file only when the statement returns that row.
+// the module then loads the columns that it filters or sorts on and that are missing (one pass over
+// the file), answers equality and ordering on Text columns from an order of the rows made on first
+// use, and reads the other columns of a row, long values among them, from the row's place in the
+// file only when the statement returns that row.
 #pragma once
 #include <memory>
 #include <optional>

@@ -193,6 +193,12 @@ TEST(Loading, EqualityAndOrderOverManyRows) {
     Rows one = matching(probe, false, false);
     if (!one.empty()) EXPECT_EQ(c.Query("select V from T where K=? and V=?", {probe, one[0][0]}), Rows{one[0]});
   }
+  // Equality with a list of values, each looked up on its own: the order still holds over all.
+  Rows either = matching("apple", false, false), bananas = matching("banana", false, false);
+  either.insert(either.end(), bananas.begin(), bananas.end());
+  std::sort(either.begin(), either.end());
+  EXPECT_EQ(c.Query("select V from T where K in (?, ?) order by V", {std::string("BANANA"), std::string("apple")}),
+            either);
   EXPECT_TRUE(c.Query("select V from T where K=?", {std::nullopt}).empty());
   EXPECT_EQ(c.Query("select count(*) from T where K is null")[0][0], std::to_string(numbers.size() / keys.size() + 1));
   // Descending order of K: NULL last; between equal keys any order.

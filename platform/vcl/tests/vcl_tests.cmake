@@ -4,7 +4,7 @@ target_link_libraries(vcl_test_main PUBLIC vcl GTest::gtest Qt6::Test)
 # The main of tests that need only a Qt application.
 add_library(vcl_qt_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp)
 target_link_libraries(vcl_qt_test_main PUBLIC GTest::gtest Qt6::Widgets)
-foreach(test vcl_rules vcl_loader vcl_controls vcl_forms vcl_sysutils)
+foreach(test vcl_rules vcl_loader vcl_controls vcl_forms vcl_sysutils vcl_graphics vcl_accessible)
   if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${test}_test.cpp)
     add_executable(${test}_test ${CMAKE_CURRENT_LIST_DIR}/${test}_test.cpp)
     target_link_libraries(${test}_test PRIVATE vcl_test_main)
