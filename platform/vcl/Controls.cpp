@@ -369,6 +369,7 @@ win::HWND TWinControl::Handle() {
   if (!FHandle) {
     FHandle = win::CreatePlatformWindow(Parent() ? Parent()->Handle() : nullptr);
     UpdateWindowPlace();
+    CreateWnd();
   }
   return FHandle;
 }

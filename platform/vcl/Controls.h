@@ -285,7 +285,9 @@ class TWinControl : public TControl {
   // The client area inside the window rectangle (0, 0 is the window's top-left corner).
   virtual TRect WindowClientRect() const;
   // Gives the platform window the control's place.
-  void UpdateWindowPlace();
+  virtual void UpdateWindowPlace();
+  // Called once the platform window has been made and placed.
+  virtual void CreateWnd() {}
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
   void FontChanged() override;

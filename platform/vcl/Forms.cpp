@@ -225,7 +225,8 @@ int TCustomForm::FrameHeight() const {
 TRect TCustomForm::WindowClientRect() const {
   const int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
   const int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
-  return Rect(border, border + caption, border + ClientWidth(), border + caption + ClientHeight());
+  const int top = border + caption + FMenuBarHeight;  // the menu bar between caption and client area
+  return Rect(border, top, border + ClientWidth(), top + ClientHeight());
 }
 
 int TCustomForm::ClientWidth() const { return std::max(0, Width() - FrameWidth()); }

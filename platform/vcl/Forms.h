@@ -65,10 +65,6 @@ class TCustomForm : public TWinControl {
   // has the shortcut; false when there is none.
   bool IsShortCut(uint16_t shortCut);
 
-  // The form's platform window (its whole window rectangle, frame and menu bar included), made on
-  // first use.
-  win::HWND Handle();
-  bool HandleAllocated() const { return FHandle != nullptr; }
   bool OldCreateOrder() const { return FOldCreateOrder; }
   void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
 
@@ -140,7 +136,10 @@ class TCustomForm : public TWinControl {
   win::LRESULT WndProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
   // Lays out the bar for the client width, sets the insets, the widget's size and the window's place.
   void UpdateMenuBar();
-  void UpdateWindowPlace();
+  // The window stands where its client area shows on the screen, its frame around it; the bar is
+  // painted again into its new image.
+  void UpdateWindowPlace() override;
+  void CreateWnd() override;
   void DestroyHandle();
   void PaintMenuBar(QWidget* widget);
   // A press on the bar (widget coordinates); true when it was on the bar.
@@ -172,7 +171,6 @@ class TCustomForm : public TWinControl {
   bool FShownOnce = false;
   TWinControl* FActiveControl = nullptr;
   TMainMenu* FMenu = nullptr;
-  win::HWND FHandle = nullptr;
   int FMenuBarHeight = 0;
   bool FUpdatingMenuBar = false;
   bool FAltAlone = false;

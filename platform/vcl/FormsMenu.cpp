@@ -31,37 +31,34 @@ LRESULT TCustomForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return DefWindowProcA(FHandle, message, wParam, lParam);
+  return DefWindowProcA(Handle(), message, wParam, lParam);
 }
 
-HWND TCustomForm::Handle() {
-  if (!FHandle) {
-    FHandle = CreatePlatformWindow(nullptr);
-    SetWindowLongPtrA(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowProcA(FHandle, FormWindowProc);
-    SetWindowImageChanged(FHandle, [this] {
-      if (HasWidget() && FMenuBarHeight > 0) Widget()->update(0, 0, ClientWidth(), FMenuBarHeight);
-    });
-    UpdateMenuBar();
-  }
-  return FHandle;
+void TCustomForm::CreateWnd() {
+  HWND hwnd = Handle();
+  SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowProcA(hwnd, FormWindowProc);
+  SetWindowImageChanged(hwnd, [this] {
+    if (HasWidget() && FMenuBarHeight > 0) Widget()->update(0, 0, ClientWidth(), FMenuBarHeight);
+  });
+  UpdateMenuBar();
 }
 
+// The window itself goes with the control.
 void TCustomForm::DestroyHandle() {
-  if (!FHandle) return;
+  if (!HandleAllocated()) return;
+  HWND hwnd = Handle();
   if (FMenu) FMenu->SetWindowHandle(nullptr);
-  SetWindowImageChanged(FHandle, nullptr);
-  SetWindowProcA(FHandle, nullptr);
-  win::SetMenu(FHandle, nullptr);
-  DestroyWindow(FHandle);
-  FHandle = nullptr;
+  SetWindowImageChanged(hwnd, nullptr);
+  SetWindowProcA(hwnd, nullptr);
+  win::SetMenu(hwnd, nullptr);
 }
 
 void TCustomForm::SetMenu(TMainMenu* menu) {
   if (FMenu == menu) return;
   if (FMenu) {
     RemoveFreeNotification(FMenu);
-    if (FMenu->WindowHandle() == FHandle) FMenu->SetWindowHandle(nullptr);
+    if (HandleAllocated() && FMenu->WindowHandle() == Handle()) FMenu->SetWindowHandle(nullptr);
   }
   FMenu = menu;
   if (FMenu) FreeNotification(FMenu);
@@ -72,18 +69,19 @@ void TCustomForm::SetMenu(TMainMenu* menu) {
 }
 
 void TCustomForm::UpdateMenuBar() {
-  if (!FHandle || FUpdatingMenuBar || HasState(csDestroying)) return;
+  if (!HandleAllocated() || FUpdatingMenuBar || HasState(csDestroying)) return;
+  HWND hwnd = Handle();
   FUpdatingMenuBar = true;
   int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
   int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
   int height = 0;
   if (FMenu) {
-    FMenu->SetWindowHandle(FHandle);
-    win::SetMenu(FHandle, FMenu->Handle());
-    SetMenuBarPlace(FHandle, POINT{border, border + caption});
-    height = GetMenuBarHeight(FHandle, ClientWidth());
+    FMenu->SetWindowHandle(hwnd);
+    win::SetMenu(hwnd, FMenu->Handle());
+    SetMenuBarPlace(hwnd, POINT{border, border + caption});
+    height = GetMenuBarHeight(hwnd, ClientWidth());
   } else {
-    win::SetMenu(FHandle, nullptr);
+    win::SetMenu(hwnd, nullptr);
   }
   if (height != FMenuBarHeight) {
     // The outer size stays: the client area gives the bar its height.
@@ -101,37 +99,41 @@ void TCustomForm::UpdateMenuBar() {
 }
 
 void TCustomForm::UpdateWindowPlace() {
-  if (!FHandle || HasState(csDestroying)) return;
+  if (!HandleAllocated() || HasState(csDestroying)) return;
+  HWND hwnd = Handle();
   int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
   int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
-  // The window stands where the client area (with the bar) is on the screen, its frame around it.
-  QPoint origin(Left(), Top());
-  if (HasWidget() && Widget()->isVisible()) origin = Widget()->mapToGlobal(QPoint(0, 0));
-  int left = origin.x() - border, top = origin.y() - border - caption;
-  SetWindowPlace(FHandle, RECT{left, top, left + Width(), top + Height()},
-                 RECT{border, border + caption + FMenuBarHeight, Width() - border, Height() - border});
+  // Shown, the window stands where its client area (with the bar) is on the screen, the frame
+  // around it (with no window manager the client area is at the form's place); hidden, at its place.
+  TRect window = BoundsRect();
+  if (HasWidget() && Widget()->isVisible()) {
+    QPoint origin = Widget()->mapToGlobal(QPoint(0, 0));
+    window = Bounds(origin.x() - border, origin.y() - border - caption, Width(), Height());
+  }
+  SetWindowPlace(hwnd, window, WindowClientRect());
   if (FMenu) {
     // A new width may need other lines of items.
-    if (GetMenuBarHeight(FHandle, ClientWidth()) != FMenuBarHeight)
+    if (GetMenuBarHeight(hwnd, ClientWidth()) != FMenuBarHeight)
       UpdateMenuBar();
     else
-      RedrawMenuBar(FHandle);
+      RedrawMenuBar(hwnd);
   }
 }
 
 void TCustomForm::PaintMenuBar(QWidget* widget) {
-  if (!FHandle || FMenuBarHeight <= 0) return;
+  if (!HandleAllocated() || FMenuBarHeight <= 0) return;
+  HWND hwnd = Handle();
   int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
   int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
-  RECT r = WindowRectInImage(FHandle);
+  RECT r = WindowRectInImage(hwnd);
   QPainter p(widget);
-  p.drawImage(QPoint(0, 0), WindowImage(FHandle),
+  p.drawImage(QPoint(0, 0), WindowImage(hwnd),
               QRect(r.Left + border, r.Top + border + caption, ClientWidth(), FMenuBarHeight));
 }
 
 bool TCustomForm::MenuBarMouseDown(int x, int y, int globalX, int globalY) {
-  if (!FHandle || !FMenu || y < 0 || y >= FMenuBarHeight || x < 0 || x >= ClientWidth()) return false;
-  DefWindowProcA(FHandle, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(globalX, globalY));
+  if (!HandleAllocated() || !FMenu || y < 0 || y >= FMenuBarHeight || x < 0 || x >= ClientWidth()) return false;
+  DefWindowProcA(Handle(), WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(globalX, globalY));
   return true;
 }
 
@@ -178,7 +180,7 @@ bool TCustomForm::MenuKey(int key, unsigned modifiers, bool press) {
     // Alt pressed and let go alone selects the bar.
     bool alone = key == Qt::Key_Alt && FAltAlone;
     FAltAlone = false;
-    return alone && FMenu && FHandle && DefWindowProcA(FHandle, WM_SYSCOMMAND, SC_KEYMENU, 0) != 0;
+    return alone && FMenu && HandleAllocated() && DefWindowProcA(Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0) != 0;
   }
   if (key == Qt::Key_Alt) {
     FAltAlone = true;
@@ -186,9 +188,9 @@ bool TCustomForm::MenuKey(int key, unsigned modifiers, bool press) {
   }
   FAltAlone = false;
   if (TShortCut sc = ShortCutOfKey(key, modifiers); sc && IsShortCut(sc)) return true;
-  if (!FMenu || !FHandle) return false;
-  if (key == Qt::Key_F10 && modifiers == 0) return DefWindowProcA(FHandle, WM_SYSCOMMAND, SC_KEYMENU, 0) != 0;
+  if (!FMenu || !HandleAllocated()) return false;
+  if (key == Qt::Key_F10 && modifiers == 0) return DefWindowProcA(Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0) != 0;
   if (modifiers == Qt::AltModifier && ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)))
-    return DefWindowProcA(FHandle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(key)) != 0;
+    return DefWindowProcA(Handle(), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(key)) != 0;
   return false;
 }
