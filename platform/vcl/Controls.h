@@ -317,6 +317,24 @@ class TWinControl : public TControl {
   win::HWND FHandle = nullptr;
 };
 
+// A canvas on a windowed control's client area: the client device context of the control's window,
+// taken on demand and released by FreeHandle (or when the control changes).
+class TControlCanvas : public TCanvas {
+ public:
+  ~TControlCanvas() override;
+  TWinControl* Control() const { return FControl; }
+  void SetControl(TWinControl* control);
+  void FreeHandle();
+
+ protected:
+  void CreateHandle() override;
+
+ private:
+  TWinControl* FControl = nullptr;
+  win::HDC FDC = nullptr;
+  win::HWND FWindow = nullptr;
+};
+
 // A windowed control that paints itself (panels and the like).
 class TCustomControl : public TWinControl {
  public:
