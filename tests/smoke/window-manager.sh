@@ -25,6 +25,10 @@ actions=$(herb_atoms "$main" _NET_WM_ALLOWED_ACTIONS)
 for a in MOVE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT CLOSE; do has "$actions" "$a" || fail "main window cannot $a"; done
 [ "$(herb_atoms "$main" _NET_WM_WINDOW_TYPE)" = NORMAL ] || fail "main window type $(herb_atoms "$main" _NET_WM_WINDOW_TYPE)"
 xprop -id "$main" WM_TRANSIENT_FOR | grep -q 'not found' || fail "main window belongs to another"
+motif() { xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //'; }
+# Motif hints: functions move, resize (for maximising), minimise, maximise, close; decorations border,
+# title, menu, minimise and maximise buttons, no resize handles.
+[ "$(motif "$main")" = "0x3, 0x3e, 0x7a, 0x0, 0x0" ] || fail "main window Motif hints $(motif "$main")"
 
 # A drag of its border's corner leaves its size.
 herb_client_geometry "$main"
@@ -50,8 +54,7 @@ owner=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
 states=$(herb_atoms "$box" _NET_WM_STATE)
 for s in MODAL SKIP_TASKBAR; do has "$states" "$s" || fail "About box state lacks $s"; done
 # Motif hints: functions move and close only; decorations border, title and menu only.
-[ "$(xprop -id "$box" _MOTIF_WM_HINTS | sed 's/.*= //')" = "0x3, 0x24, 0x1a, 0x0, 0x0" ] ||
-  fail "About box Motif hints $(xprop -id "$box" _MOTIF_WM_HINTS)"
+[ "$(motif "$box")" = "0x3, 0x24, 0x1a, 0x0, 0x0" ] || fail "About box Motif hints $(motif "$box")"
 herb_client_geometry "$box"
 xdotool mousemove $((CX + 272 + 37)) $((CY + 136 + 12)); sleep 0.2
 herb_input_until "! xdotool search --name '^关于$' >/dev/null" xdotool click 1 || fail "the About box did not close"
