@@ -34,8 +34,14 @@ motif() { xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //'; }
 herb_client_geometry "$main"
 x=$CX y=$CY w=$CW h=$CH
 [ "$w x $h" = "741 x 512" ] || fail "main window client $w x $h"
-xdotool mousemove $((x + w)) $((y + h + 3)); sleep 0.2
-xdotool mousedown 1; sleep 0.2; xdotool mousemove $((x + w + 120)) $((y + h + 90)); sleep 0.3; xdotool mouseup 1; sleep 0.5
+# The grip at the right end of openbox's handle under the client area; the pointer moves in steps.
+xdotool mousemove $((x + w - 5)) $((y + h + 2)); sleep 0.2
+xdotool mousedown 1; sleep 0.2
+for s in 1 2 3 4; do xdotool mousemove $((x + w - 5 + 30 * s)) $((y + h + 2 + 20 * s)); sleep 0.1; done
+sleep 0.3
+herb_client_geometry "$main"
+[ "$CW x $CH" = "741 x 512" ] || fail "dragging the border resizes the main window to $CW x $CH"
+xdotool mouseup 1; sleep 0.5
 herb_client_geometry "$main"
 [ "$CW x $CH" = "741 x 512" ] || fail "the border drag resized the main window to $CW x $CH"
 [ "$(panes)" = "204 529" ] || fail "panes $(panes) before maximising"
