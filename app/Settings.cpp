@@ -1,10 +1,13 @@
 #include "Settings.h"
 
 #include "vcl/SysUtils.h"
+#include "win/CodePage.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string DatabasePasswordFile() {
@@ -23,8 +26,20 @@ std::string DatabasePasswordFile() {
 }
 
 AnsiString DatabasePassword() {
-  std::ifstream in(DatabasePasswordFile());
+  std::string file = DatabasePasswordFile();
+  std::ifstream in(file);
   std::string line;
   if (!in || !std::getline(in, line)) return AnsiString();
-  return Trim(line);
+  struct stat st{};
+  if (::stat(file.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    std::fprintf(stderr,
+                 "herbref: warning: the database password setting %s is open to other users (mode %04o); "
+                 "make it readable by its owner alone: chmod 600 '%s'\n",
+                 file.c_str(), static_cast<unsigned>(st.st_mode & 07777), file.c_str());
+  AnsiString password = Trim(line);
+  if (password.find(';') != AnsiString::npos)
+    throw Exception("The database password setting " + win::Utf8ToAnsi(file) +
+                    " holds \";\", which would add attributes to the data source; the data source is not "
+                    "registered. Change the password setting.");
+  return password;
 }

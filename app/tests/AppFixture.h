@@ -64,7 +64,9 @@ class AppTest : public ::testing::Test {
 
   void SetPassword(const std::string& password) {
     std::filesystem::create_directories(sandbox_.Folder() + "/config/herbref");
-    std::ofstream(sandbox_.Folder() + "/config/herbref/database-password") << password << "\n";
+    std::string file = sandbox_.Folder() + "/config/herbref/database-password";
+    std::ofstream(file) << password << "\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
 
   void WriteDatabase(std::vector<mdbw::Table> tables, const std::string& password = kPassword) {

@@ -1,7 +1,10 @@
 // The main window on real fixture databases: start-up, registration, tree and details.
 #include <QKeyEvent>
 
+#include <sys/stat.h>
+
 #include "AppFixture.h"
+#include "Settings.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -142,6 +145,35 @@ TEST_F(AppTest, FailedRegistrationDoesNotStopTheStart) {
   ASSERT_EQ(boxes.size(), 1u);  // the error comes from the category query
   EXPECT_EQ(Form1->Caption(), G("栖禾软件--岫云药鉴大全"));
   EXPECT_FALSE(Form1->TreeView1->Visible());
+}
+
+// A password setting with ";" would add attributes to the registration: it is refused with an error box,
+// nothing is registered, and the window keeps running.
+TEST_F(AppTest, PasswordSettingWithASemicolonIsRefused) {
+  WriteDatabase(SmallHerbs());
+  SetPassword("204-1;DBQ=/etc/passwd");
+  Start();
+  EXPECT_TRUE(Form1->Visible());
+  auto boxes = Boxes();
+  ASSERT_GE(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].second.find("holds \";\""), std::string::npos) << boxes[0].second;
+  EXPECT_NE(boxes[0].second.find("database-password"), std::string::npos) << boxes[0].second;
+  EXPECT_EQ(boxes[0].second.find("204-1"), std::string::npos) << "the password is never shown";
+  EXPECT_EQ(sandbox_.ReadUserIni().find("VAVEDAR"), std::string::npos);
+}
+
+// A setting that other users can open is used, with a warning on the error output that names the file
+// and never the password.
+TEST_F(AppTest, PasswordSettingOpenToOthersIsWarnedAbout) {
+  std::string file = DatabasePasswordFile();
+  for (auto [mode, warned] : {std::pair{0600, false}, {0400, false}, {0640, true}, {0604, true}, {0660, true}}) {
+    ::chmod(file.c_str(), static_cast<mode_t>(mode));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(DatabasePassword(), kPassword);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("database-password") != std::string::npos, warned) << std::oct << mode << ": " << err;
+    EXPECT_EQ(err.find(kPassword), std::string::npos);
+  }
 }
 
 // ---- category tree ----

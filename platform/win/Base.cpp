@@ -9,6 +9,8 @@ namespace win {
 namespace {
 int gDisplayBits = 32;
 DWORD gVersion = 0x0105;  // 5.1
+const char* gMenuFontFace = nullptr;
+bool gNonClientMetrics = true;
 bool gMiddleEast = false;
 }  // namespace
 
@@ -17,6 +19,10 @@ void seams::SetDisplayBitsPerPixel(int bits) {
 }
 int seams::DisplayBitsPerPixel() { return gDisplayBits; }
 void seams::SetVersion(DWORD version) { gVersion = version; }
+void seams::SetMenuFontFace(const char* face) { gMenuFontFace = face; }
+const char* seams::MenuFontFace() { return gMenuFontFace; }
+void seams::SetNonClientMetricsAvailable(bool available) { gNonClientMetrics = available; }
+bool seams::NonClientMetricsAvailable() { return gNonClientMetrics; }
 void seams::SetMiddleEastEnabled(bool enabled) { gMiddleEast = enabled; }
 bool seams::MiddleEastEnabled() { return gMiddleEast; }
 

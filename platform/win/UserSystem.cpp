@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "win/GdiInternal.h"
+#include "win/TestSeams.h"
 
 namespace win {
 
@@ -76,7 +77,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* param, UINT) {
   switch (action) {
     case SPI_GETNONCLIENTMETRICS: {
       auto* m = static_cast<NONCLIENTMETRICSA*>(param);
-      if (!m || m->cbSize != sizeof(NONCLIENTMETRICSA)) return FALSE;
+      if (!m || m->cbSize != sizeof(NONCLIENTMETRICSA) || !seams::NonClientMetricsAvailable()) return FALSE;
       m->iBorderWidth = 1;
       m->iScrollWidth = 16;
       m->iScrollHeight = 16;
@@ -89,6 +90,10 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* param, UINT) {
       m->iMenuWidth = 18;
       m->iMenuHeight = 18;
       m->lfMenuFont = SystemFont(FW_NORMAL);
+      if (const char* face = seams::MenuFontFace()) {
+        std::strncpy(m->lfMenuFont.lfFaceName, face, LF_FACESIZE - 1);
+        m->lfMenuFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+      }
       m->lfStatusFont = SystemFont(FW_NORMAL);
       m->lfMessageFont = SystemFont(FW_NORMAL);
       return TRUE;

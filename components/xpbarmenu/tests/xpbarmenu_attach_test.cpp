@@ -7,6 +7,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "win/CodePage.h"
+#include "win/TestSeams.h"
 
 namespace {
 
@@ -378,6 +379,47 @@ TEST(XPBarMenuCreate, WithoutAnOwnerItWorksAlone) {
   bar.SetActive(true);
   bar.SetMenuBarColor(clRed);
   EXPECT_TRUE(bar.Active());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XPBarMenuSystemFont, MenuFontOfTheSystem) {
+  struct Case {
+    const char* systemFace;  // nullptr: the system's own
+    const char* expected;
+  } cases[] = {
+      {nullptr, "\xCB\xCE\xCC\xE5"},  // GBK
+      {"MS Sans Serif", "Tahoma"},
+      {"ms sans serif", "ms sans serif"},
+      {"MS Sans Serif Bold", "MS Sans Serif Bold"},
+      {"Arial", "Arial"},
+  };
+  for (const Case& c : cases) {
+    win::seams::SetMenuFontFace(c.systemFace);
+    TFont font;
+    font.SetName("Courier");
+    font.SetColor(clRed);
+    LoadSystemMenuFont(&font);
+    EXPECT_EQ(font.Name(), c.expected);
+    EXPECT_EQ(font.Height(), -12);
+    EXPECT_EQ(font.Charset(), GB2312_CHARSET);
+    EXPECT_EQ(font.Color(), clMenuText);
+  }
+  win::seams::SetMenuFontFace(nullptr);
+
+  // Without the system's metrics: a new font of the class library.
+  win::seams::SetNonClientMetricsAvailable(false);
+  TFont font, fresh;
+  font.SetName("Courier");
+  font.SetHeight(-30);
+  font.SetColor(clRed);
+  LoadSystemMenuFont(&font);
+  win::seams::SetNonClientMetricsAvailable(true);
+  EXPECT_EQ(font.Name(), fresh.Name());
+  EXPECT_EQ(font.Height(), fresh.Height());
+  EXPECT_EQ(font.Color(), clWindowText);
 }
 
 }  // namespace

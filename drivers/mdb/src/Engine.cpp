@@ -65,13 +65,24 @@ Engine::~Engine() {
   if (db_) sqlite3_close_v2(db_);
 }
 
-int Engine::Authorize(void* self, int action, const char*, const char*, const char*, const char*) {
+// Functions that reach outside the data: fts3_tokenizer() shows and replaces the engine's pointers,
+// load_extension() runs code from a file.
+bool IsUnsafeFunction(const char* name) {
+  for (const char* unsafe : {"fts3_tokenizer", "load_extension"})
+    if (name && sqlite3_stricmp(name, unsafe) == 0) return true;
+  return false;
+}
+
+int Engine::Authorize(void* self, int action, const char*, const char* name, const char*, const char*) {
   auto* e = static_cast<Engine*>(self);
   if (!e->checking_) return SQLITE_OK;
   switch (action) {
+    case SQLITE_FUNCTION:
+      if (!IsUnsafeFunction(name)) return SQLITE_OK;
+      e->refusedFunction_ = name;
+      return SQLITE_DENY;
     case SQLITE_READ:
     case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
       return SQLITE_OK;
     default:
@@ -84,13 +95,22 @@ sqlite3_stmt* Engine::Prepare(const std::string& sql) {
   const char* tail = nullptr;
   tables_.TakeError();
   checking_ = true;
+  refusedFunction_.clear();
   int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail);
   checking_ = false;
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
+    if (!refusedFunction_.empty())
+      throw OdbcError("42000", "The function " + refusedFunction_ + "() cannot be used", kErrReadOnly);
     throw Error(rc);
   }
   if (stmt == nullptr) throw OdbcError("42000", "The SQL statement is empty", kErrSyntax);
+  // Statements that the authorizer is not asked about (VACUUM, REINDEX) are refused here: only a
+  // statement that reads and gives a result runs.
+  if (!sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0) {
+    sqlite3_finalize(stmt);
+    throw Error(SQLITE_AUTH);
+  }
   if (!OnlyBlanks(tail)) {
     sqlite3_finalize(stmt);
     throw OdbcError("42000", "Characters found after the end of the SQL statement", kErrSyntax);

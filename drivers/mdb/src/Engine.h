@@ -45,6 +45,7 @@ class Engine {
   mutable TableModule tables_;
   sqlite3* db_ = nullptr;
   bool checking_ = false;                 // true while a statement of the application is compiled
+  std::string refusedFunction_;           // the unsafe function that the authorizer refused
 };
 
 // A name quoted for SQLite.

@@ -1,19 +1,26 @@
 // The setup entry point that the ODBC installer calls for SQLConfigDataSource: adds, changes or
 // removes a data source of the driver. Only the wide form is exported, so the installer hands over
-// the application's UTF-16 text unchanged; the values are written with the ANSI installer functions
-// in UTF-8 (the wide ones lose CJK text). The user's file holds the password, so it is kept readable
-// by its owner alone.
+// the application's UTF-16 text unchanged. The data-source file is changed as one step under a lock
+// (programs that start together register at the same time), the other sections, comments and keys
+// kept; the installer's own writers would rewrite the whole file at each value. The user's file holds
+// the password, so it is kept readable by its owner alone.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <odbcinst.h>
 #include <pwd.h>
-#include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "AtomicFile.h"
 #include "ConnString.h"
+#include "IniText.h"
 #include "Text.h"
+
+// The folder of the installer's system files (exported by the installer, not declared by odbcinst.h).
+extern "C" char* odbcinst_system_file_path(char* buffer);
 
 namespace mdbodbc {
 namespace {
@@ -41,18 +48,30 @@ std::string UserIniPath() {
   return {};
 }
 
-// Creates the user's file with mode 0600 if it is missing and takes group and other access away.
-void KeepPrivate() {
+// The data-source file of the installer's current mode: the user's, or the system's odbc.ini.
+std::string DataSourceFile() {
   UWORD mode = ODBC_BOTH_DSN;
   SQLGetConfigMode(&mode);
-  if (mode == ODBC_SYSTEM_DSN) return;
-  std::string path = UserIniPath();
-  if (path.empty()) return;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::fchmod(fd, 0600);
-    ::close(fd);
+  if (mode != ODBC_SYSTEM_DSN) return UserIniPath();
+  char folder[4096 + 1] = {};
+  odbcinst_system_file_path(folder);
+  return std::string(folder) + "/odbc.ini";
+}
+
+// The installer keeps values it has read for 20 seconds and forgets them only after a write of its
+// own: a write into an empty scratch file makes this process read the changed file at once.
+void ForgetInstallerCache(const std::string& file) {
+  using Clear = void (*)();
+  if (auto clear = reinterpret_cast<Clear>(dlsym(RTLD_DEFAULT, "__clear_ini_cache"))) {
+    clear();
+    return;
   }
+  std::string scratch = file + ".XXXXXX";
+  int fd = mkostemp(scratch.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  close(fd);
+  SQLWritePrivateProfileString("ODBC", "Cache", nullptr, scratch.c_str());
+  unlink(scratch.c_str());
 }
 
 BOOL Fail(DWORD code, const std::string& message) {
@@ -60,18 +79,45 @@ BOOL Fail(DWORD code, const std::string& message) {
   return false;
 }
 
-// Whether the section exists (listing a section's keys bypasses the installer's cache of values).
-bool DsnExists(const std::string& dsn) {
-  char buf[4096] = {};
-  return SQLGetPrivateProfileString(dsn.c_str(), nullptr, "", buf, sizeof buf, "odbc.ini") > 0 && buf[0];
+// The values of a data source as the file keeps them: every attribute but its name and driver, after
+// the driver's name when one is given.
+Attributes SectionValues(const Attributes& attrs, const std::string& driver) {
+  Attributes values;
+  if (!driver.empty()) values.emplace_back("Driver", driver);
+  for (const auto& [key, value] : attrs)
+    if (!EqualsNoCase(key, "DSN") && !EqualsNoCase(key, "Driver")) values.emplace_back(key, value);
+  return values;
 }
 
-BOOL WriteValues(const std::string& dsn, const Attributes& attrs) {
-  for (const auto& [key, value] : attrs) {
-    if (EqualsNoCase(key, "DSN") || EqualsNoCase(key, "Driver")) continue;
-    if (!SQLWritePrivateProfileString(dsn.c_str(), key.c_str(), value.c_str(), "odbc.ini"))
-      return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot write '" + key + "' of data source '" + dsn + "'");
-  }
+// The first attribute that cannot stand in the file as it is, or null.
+const std::pair<std::string, std::string>* Unwritable(const Attributes& values) {
+  for (const auto& pair : values)
+    if (!IsIniName(pair.first) || !IsIniValue(pair.second)) return &pair;
+  return nullptr;
+}
+
+enum class Change { Add, Config, Remove };
+
+// Applies one request to the data-source file; false with the installer's error posted when it fails.
+BOOL ChangeDataSource(Change change, const std::string& dsn, const Attributes& values) {
+  std::string file = DataSourceFile();
+  if (file.empty()) return Fail(ODBC_ERROR_REQUEST_FAILED, "No data-source file (no home folder)");
+  bool found = true;
+  ChangeFileAtomically(file, [&](std::string& text) {
+    found = HasIniSection(text, dsn);
+    if (change == Change::Add)
+      text = SetIniValues(text, dsn, values);
+    else if (!found)
+      return false;
+    else if (change == Change::Config)
+      text = SetIniValues(text, dsn, values);
+    else
+      text = RemoveIniSection(text, dsn);
+    return true;
+  });
+  ForgetInstallerCache(file);
+  if (!found && change != Change::Add)
+    return Fail(ODBC_ERROR_INVALID_DSN, "Data source '" + dsn + "' not found");
   return true;
 }
 
@@ -89,27 +135,17 @@ extern "C" BOOL INSTAPI ConfigDSNW(HWND, WORD request, LPCWSTR driver, LPCWSTR a
     if (!SQLValidDSN(dsn.c_str())) return Fail(ODBC_ERROR_INVALID_DSN, "Invalid data source name '" + dsn + "'");
     std::u16string driverName;
     for (size_t i = 0; driver && driver[i]; ++i) driverName.push_back(static_cast<char16_t>(driver[i]));
+    Attributes values = SectionValues(attrs, request == ODBC_ADD_DSN ? ToUtf8(driverName) : std::string());
+    if (const auto* bad = Unwritable(values))
+      return Fail(ODBC_ERROR_INVALID_KEYWORD_VALUE,
+                  "The attribute '" + bad->first + "' cannot be written to the data-source file");
     switch (request) {
-      case ODBC_ADD_DSN: {
-        KeepPrivate();
-        if (!SQLWriteDSNToIni(dsn.c_str(), ToUtf8(driverName).c_str()))
-          return Fail(ODBC_ERROR_CREATE_DSN_FAILED, "Cannot create data source '" + dsn + "'");
-        BOOL ok = WriteValues(dsn, attrs);
-        KeepPrivate();
-        return ok;
-      }
-      case ODBC_CONFIG_DSN: {
-        if (!DsnExists(dsn)) return Fail(ODBC_ERROR_INVALID_DSN, "Data source '" + dsn + "' not found");
-        KeepPrivate();
-        BOOL ok = WriteValues(dsn, attrs);
-        KeepPrivate();
-        return ok;
-      }
+      case ODBC_ADD_DSN:
+        return ChangeDataSource(Change::Add, dsn, values);
+      case ODBC_CONFIG_DSN:
+        return ChangeDataSource(Change::Config, dsn, values);
       case ODBC_REMOVE_DSN:
-        if (!DsnExists(dsn)) return Fail(ODBC_ERROR_INVALID_DSN, "Data source '" + dsn + "' not found");
-        if (!SQLRemoveDSNFromIni(dsn.c_str()))
-          return Fail(ODBC_ERROR_REMOVE_DSN_FAILED, "Cannot remove data source '" + dsn + "'");
-        return true;
+        return ChangeDataSource(Change::Remove, dsn, values);
       default:
         return Fail(ODBC_ERROR_INVALID_REQUEST_TYPE, "Invalid request " + std::to_string(request));
     }

@@ -22,7 +22,9 @@ class StatementErrors : public ::testing::TestWithParam<StatementCase> {};
 
 std::string StatementCaseName(const ::testing::TestParamInfo<StatementCase>& info) {
   static const char* const names[] = {"NoTable",    "NoColumn", "NoColumnInWhere", "Syntax", "Unfinished",
-                                      "Delete",     "SecondStatement", "Attach", "Empty"};
+                                      "Delete",     "SecondStatement", "Attach", "Empty", "Vacuum",
+                                      "Reindex",    "ReindexTable", "Pragma", "Fts3Tokenizer",
+                                      "Fts3TokenizerReplace", "LoadExtension"};
   return info.index < std::size(names) ? names[info.index] : "Case" + std::to_string(info.index);
 }
 
@@ -51,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
                       StatementCase{"delete from RK_XYYJC_TYPE", "42000", "read-only"},
                       StatementCase{"select 1; delete from RK_XYYJC_TYPE", "42000", "after the end"},
                       StatementCase{"attach database 'x.db' as x", "42000", "read-only"},
-                      StatementCase{"", "42000", "empty"}),
+                      StatementCase{"", "42000", "empty"},
+                      StatementCase{"vacuum", "42000", "read-only"},
+                      StatementCase{"reindex", "42000", "read-only"},
+                      StatementCase{"reindex RK_XYYJC_TYPE", "42000", "read-only"},
+                      StatementCase{"pragma writable_schema=1", "42000", "read-only"},
+                      StatementCase{"select fts3_tokenizer('simple')", "42000", "fts3_tokenizer() cannot be used"},
+                      StatementCase{"select FTS3_TOKENIZER('simple', x'0102030405060708')", "42000",
+                                    "fts3_tokenizer() cannot be used"},
+                      StatementCase{"select load_extension('/tmp/x.so')", "42000", "load_extension() cannot be used"}),
     StatementCaseName);
 
 struct ConnectCase {
@@ -93,6 +103,12 @@ std::string FlippedCatalog() {
   WriteBytes(SandboxPath("flipped-catalog.mdb"), bytes);
   return SandboxPath("flipped-catalog.mdb");
 }
+std::string Jet3() {
+  std::string bytes = ReadBytes(GoodFile());
+  bytes[0x14] = 0;  // the version of the format: 0 is Jet 3, 1 Jet 4
+  WriteBytes(SandboxPath("jet3.mdb"), bytes);
+  return SandboxPath("jet3.mdb");
+}
 std::string Folder() { return Sandbox().Folder(); }
 std::string Good() { return GoodFile(); }
 
@@ -126,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectCase{"Truncated", Truncated, "246-13579086", "08001", "damaged"},
                       ConnectCase{"CutAtAPage", CutAtPage, "246-13579086", "08001", "damaged"},
                       ConnectCase{"FlippedSignature", FlippedSignature, "975-31086420", "08001", "not an Access database file"},
-                      ConnectCase{"FlippedCatalog", FlippedCatalog, "246-13579086", "08001", "damaged"}),
+                      ConnectCase{"FlippedCatalog", FlippedCatalog, "246-13579086", "08001", "damaged"},
+                      ConnectCase{"Jet3", Jet3, "246-13579086", "08001", "format that is not read (Jet 3)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every single-bit damage of the file, sampled across all pages, gives an error or a result, never a

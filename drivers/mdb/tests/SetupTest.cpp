@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <odbcinst.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "Fixtures.h"
 #include "OdbcClient.h"
@@ -71,9 +75,100 @@ TEST(Setup, AcceptsNulSeparatedPairsAndChangesAndRemoves) {
   EXPECT_FALSE(ConfigDsn(ODBC_REMOVE_DSN, {"DSN=Other"}, ';'));
 }
 
-TEST(Setup, RefusesAttributesWithoutADataSourceName) {
-  EXPECT_FALSE(ConfigDsn(ODBC_ADD_DSN, {"DBQ=/x.mdb"}, ';'));
-  EXPECT_NE(ErrorOfInstaller().find("DSN"), std::string::npos);
+TEST(Setup, RefusesAttributesThatCannotBeWritten) {
+  WriteBytes(Sandbox().UserIni(), "[Kept]\nA=1\n");
+  struct Case {
+    std::vector<std::string> pairs;
+    const char* named;  // in the installer's error
+  };
+  for (const Case& c : {Case{{"DBQ=/x.mdb"}, "DSN"},
+                        Case{{"DSN=V", "Description=a\nDriver=/tmp/evil.so"}, "Description"},
+                        Case{{"DSN=V", "#Trace=Yes"}, "#Trace"}}) {
+    EXPECT_FALSE(ConfigDsn(ODBC_ADD_DSN, c.pairs, ';'));
+    EXPECT_NE(ErrorOfInstaller().find(c.named), std::string::npos) << c.named;
+  }
+  EXPECT_EQ(Sandbox().ReadUserIni(), "[Kept]\nA=1\n");
 }
+
+// The user's file is changed in the one section: comments, other sections and the section's other keys
+// stay as they were, a link to the file stays a link, and the file becomes readable by its owner alone.
+TEST(Setup, RegistrationChangesOnlyItsSection) {
+  std::string path = WriteDatabase("QH_XYYJC.mdb", HerbDatabase());
+  std::string dir = path.substr(0, path.rfind('/'));
+  std::string real = SandboxPath("real-odbc.ini");
+  WriteBytes(real,
+             "; my data sources\n[ODBC]\nTrace=No\n\n[VAVEDAR]\nDriver=Old\nReadOnly=1\nDBQ=/old.mdb\n\n"
+             "# the other one\n[Other]\nDriver=Y\nDBQ=/o.mdb\n");
+  ::chmod(real.c_str(), 0644);
+  std::filesystem::remove(Sandbox().UserIni());
+  std::filesystem::create_symlink(real, Sandbox().UserIni());
+
+  ASSERT_TRUE(RegisterHerbDsn(path, ';')) << ErrorOfInstaller();
+  EXPECT_TRUE(std::filesystem::is_symlink(Sandbox().UserIni()));
+  EXPECT_EQ(ReadBytes(real),
+            "; my data sources\n[ODBC]\nTrace=No\n\n[VAVEDAR]\nDriver=Microsoft Access Driver (*.mdb)\n"
+            "ReadOnly=1\nDBQ=" + path + "\nDefaultDir=" + dir +
+            "\nFIL=MS Access\nMaxBufferSize=2048\nPageTimeout=5\nDescription=栖禾岫云药鉴系统\nPWD=" +
+            kFixturePassword + "\n\n# the other one\n[Other]\nDriver=Y\nDBQ=/o.mdb\n");
+  struct stat st{};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  OdbcClient c(Api::Wide);
+  ASSERT_FALSE(c.ConnectDsn("VAVEDAR"));
+
+  std::filesystem::remove(Sandbox().UserIni());
+  WriteBytes(Sandbox().UserIni(), "");
+}
+
+// Programs that start together register at the same moment: every registration is kept whole, and
+// so is everything else in the file.
+class ParallelRegistrations : public ::testing::TestWithParam<int> {};
+
+TEST_P(ParallelRegistrations, LoseNothing) {
+  const int n = GetParam();
+  std::string path = WriteDatabase("parallel.mdb", HerbDatabase());
+  const std::string others = "; notes\n[Other]\nDriver=Y\n";
+  WriteBytes(Sandbox().UserIni(), others);
+
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < n; ++i) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(gate[1]);
+      char c;
+      (void)::read(gate[0], &c, 1);  // all start when the parent closes the gate
+      bool ok = RegisterHerbDsn(path, ';') &&
+                ConfigDsn(ODBC_ADD_DSN, {"DSN=Start" + std::to_string(i), "DBQ=" + path}, ';');
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::string ini = Sandbox().ReadUserIni();
+  EXPECT_EQ(ini.rfind(others, 0), 0u) << ini;
+  for (const char* key : {"Driver=", "DBQ=", "DefaultDir=", "FIL=", "MaxBufferSize=", "PageTimeout=",
+                          "Description=", "PWD="})
+    EXPECT_NE(ini.find("\n" + std::string(key)), std::string::npos) << key << "\n" << ini;
+  for (int i = 0; i < n; ++i)
+    EXPECT_NE(ini.find("[Start" + std::to_string(i) + "]\nDriver=Microsoft Access Driver (*.mdb)\nDBQ=" + path),
+              std::string::npos)
+        << i << "\n" << ini;
+  EXPECT_EQ(ini.find("[VAVEDAR]"), ini.rfind("[VAVEDAR]")) << "one section";
+  OdbcClient c(Api::Wide);
+  EXPECT_FALSE(c.ConnectDsn("VAVEDAR"));
+  WriteBytes(Sandbox().UserIni(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ParallelRegistrations, ::testing::Values(2, 20));
 
 }  // namespace
