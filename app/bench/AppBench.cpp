@@ -34,7 +34,7 @@
 namespace {
 
 constexpr const char* kPassword = "246-80135790";
-constexpr int kStarts = 9;
+constexpr int kStarts = 15;
 constexpr int kClicks = 200;
 
 using largedb::Clock;

@@ -369,6 +369,7 @@ win::HWND TWinControl::Handle() {
   if (!FHandle) {
     FHandle = win::CreatePlatformWindow(Parent() ? Parent()->Handle() : nullptr);
     UpdateWindowPlace();
+    CreateWnd();
   }
   return FHandle;
 }
@@ -671,8 +672,37 @@ void TWinControl::Loaded() {
 TCustomControl::~TCustomControl() { delete FCanvas; }
 
 TCanvas* TCustomControl::Canvas() {
-  if (!FCanvas) FCanvas = new TCanvas;
+  if (!FCanvas) {
+    auto* canvas = new TControlCanvas;
+    canvas->SetControl(this);
+    FCanvas = canvas;
+  }
   return FCanvas;
+}
+
+// ---- TControlCanvas ----
+
+TControlCanvas::~TControlCanvas() { FreeHandle(); }
+
+void TControlCanvas::SetControl(TWinControl* control) {
+  if (control == FControl) return;
+  FreeHandle();
+  FControl = control;
+}
+
+void TControlCanvas::FreeHandle() {
+  if (!FDC) return;
+  SetHandle(nullptr);
+  win::ReleaseDC(FWindow, FDC);
+  FDC = nullptr;
+  FWindow = nullptr;
+}
+
+void TControlCanvas::CreateHandle() {
+  if (!FControl) return;
+  FWindow = FControl->Handle();
+  FDC = win::GetDC(FWindow);
+  SetHandle(FDC);
 }
 
 // ---- registration ----

@@ -285,7 +285,9 @@ class TWinControl : public TControl {
   // The client area inside the window rectangle (0, 0 is the window's top-left corner).
   virtual TRect WindowClientRect() const;
   // Gives the platform window the control's place.
-  void UpdateWindowPlace();
+  virtual void UpdateWindowPlace();
+  // Called once the platform window has been made and placed.
+  virtual void CreateWnd() {}
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
   void FontChanged() override;
@@ -313,6 +315,24 @@ class TWinControl : public TControl {
   bool FAligning = false;
   TRect FInsets;
   win::HWND FHandle = nullptr;
+};
+
+// A canvas on a windowed control's client area: the client device context of the control's window,
+// taken on demand and released by FreeHandle (or when the control changes).
+class TControlCanvas : public TCanvas {
+ public:
+  ~TControlCanvas() override;
+  TWinControl* Control() const { return FControl; }
+  void SetControl(TWinControl* control);
+  void FreeHandle();
+
+ protected:
+  void CreateHandle() override;
+
+ private:
+  TWinControl* FControl = nullptr;
+  win::HDC FDC = nullptr;
+  win::HWND FWindow = nullptr;
 };
 
 // A windowed control that paints itself (panels and the like).

@@ -292,75 +292,43 @@ BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
   return TRUE;
 }
 
-COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
+namespace {
+
+// Sets one field of the device context's state when the value is valid; returns the old value, or
+// `failed` for a bad handle or value.
+template <class T>
+T SetField(HDC hdc, T DCState::*field, T value, bool valid, T failed) {
   HDC__* dc = LiveDC(hdc);
-  if (!dc) return CLR_INVALID;
-  COLORREF old = dc->s.dcPenColor;
-  dc->s.dcPenColor = color & 0xFFFFFF;
+  if (!dc || !valid) return failed;
+  T old = dc->s.*field;
+  dc->s.*field = value;
   return old;
 }
 
-COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
+template <class T>
+T GetField(HDC hdc, T DCState::*field, T failed) {
   HDC__* dc = LiveDC(hdc);
-  if (!dc) return CLR_INVALID;
-  COLORREF old = dc->s.dcBrushColor;
-  dc->s.dcBrushColor = color & 0xFFFFFF;
-  return old;
+  return dc ? dc->s.*field : failed;
 }
 
-#define DC_FIELD_ACCESSORS(SetName, GetName, Type, field, invalid, store)  \
-  Type SetName(HDC hdc, Type value) {                                      \
-    HDC__* dc = LiveDC(hdc);                                               \
-    if (!dc) return invalid;                                               \
-    Type old = dc->s.field;                                                \
-    dc->s.field = store;                                                   \
-    return old;                                                            \
-  }                                                                        \
-  Type GetName(HDC hdc) {                                                  \
-    HDC__* dc = LiveDC(hdc);                                               \
-    return dc ? dc->s.field : invalid;                                     \
-  }
+}  // namespace
 
-DC_FIELD_ACCESSORS(SetTextColor, GetTextColor, COLORREF, textColor, CLR_INVALID, value & 0xFFFFFF)
-DC_FIELD_ACCESSORS(SetBkColor, GetBkColor, COLORREF, bkColor, CLR_INVALID, value & 0xFFFFFF)
-DC_FIELD_ACCESSORS(SetTextAlign, GetTextAlign, UINT, textAlign, 0xFFFFFFFFu, value)
-#undef DC_FIELD_ACCESSORS
-
-int SetBkMode(HDC hdc, int mode) {
-  HDC__* dc = LiveDC(hdc);
-  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  int old = dc->s.bkMode;
-  dc->s.bkMode = mode;
-  return old;
+COLORREF SetDCPenColor(HDC hdc, COLORREF c) { return SetField(hdc, &DCState::dcPenColor, c & 0xFFFFFF, true, CLR_INVALID); }
+COLORREF SetDCBrushColor(HDC hdc, COLORREF c) { return SetField(hdc, &DCState::dcBrushColor, c & 0xFFFFFF, true, CLR_INVALID); }
+COLORREF SetTextColor(HDC hdc, COLORREF c) { return SetField(hdc, &DCState::textColor, c & 0xFFFFFF, true, CLR_INVALID); }
+COLORREF GetTextColor(HDC hdc) { return GetField(hdc, &DCState::textColor, CLR_INVALID); }
+COLORREF SetBkColor(HDC hdc, COLORREF c) { return SetField(hdc, &DCState::bkColor, c & 0xFFFFFF, true, CLR_INVALID); }
+COLORREF GetBkColor(HDC hdc) { return GetField(hdc, &DCState::bkColor, CLR_INVALID); }
+UINT SetTextAlign(HDC hdc, UINT a) { return SetField(hdc, &DCState::textAlign, a, true, 0xFFFFFFFFu); }
+UINT GetTextAlign(HDC hdc) { return GetField(hdc, &DCState::textAlign, 0xFFFFFFFFu); }
+int SetBkMode(HDC hdc, int m) { return SetField(hdc, &DCState::bkMode, m, m == TRANSPARENT || m == OPAQUE, 0); }
+int GetBkMode(HDC hdc) { return GetField(hdc, &DCState::bkMode, 0); }
+int SetROP2(HDC hdc, int m) { return SetField(hdc, &DCState::rop2, m, m >= R2_BLACK && m <= R2_WHITE, 0); }
+int GetROP2(HDC hdc) { return GetField(hdc, &DCState::rop2, 0); }
+int SetStretchBltMode(HDC hdc, int m) {
+  return SetField(hdc, &DCState::stretchMode, m, m >= BLACKONWHITE && m <= HALFTONE, 0);
 }
-int GetBkMode(HDC hdc) {
-  HDC__* dc = LiveDC(hdc);
-  return dc ? dc->s.bkMode : 0;
-}
-
-int SetROP2(HDC hdc, int mode) {
-  HDC__* dc = LiveDC(hdc);
-  if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
-  int old = dc->s.rop2;
-  dc->s.rop2 = mode;
-  return old;
-}
-int GetROP2(HDC hdc) {
-  HDC__* dc = LiveDC(hdc);
-  return dc ? dc->s.rop2 : 0;
-}
-
-int SetStretchBltMode(HDC hdc, int mode) {
-  HDC__* dc = LiveDC(hdc);
-  if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-  int old = dc->s.stretchMode;
-  dc->s.stretchMode = mode;
-  return old;
-}
-int GetStretchBltMode(HDC hdc) {
-  HDC__* dc = LiveDC(hdc);
-  return dc ? dc->s.stretchMode : 0;
-}
+int GetStretchBltMode(HDC hdc) { return GetField(hdc, &DCState::stretchMode, 0); }
 
 COLORREF GetNearestColor(HDC hdc, COLORREF color) {
   HDC__* dc = LiveDC(hdc);

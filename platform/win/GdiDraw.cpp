@@ -131,35 +131,25 @@ const std::vector<int>& DashPattern(UINT style) {
   }
 }
 
-// The pixels of a 1-pixel line from (x0, y0) to (x1, y1): the start point, not the end point. Along
-// the major axis one pixel a step; the minor coordinate follows the exact line and, on a tie, stays
-// (the error must pass one half to step).
+// Division rounding up, for any signs (divisor > 0).
+long long CeilDiv(long long a, long long b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+// The pixels of a 1-pixel line from (x0, y0) to (x1, y1): the start point, not the end point. One pixel
+// for each step along the major axis, at the minor coordinate nearest the exact line; where the line
+// passes halfway between two pixels the upper one is taken for a flat line and the left one for a steep
+// line, whichever way the line runs (the diamond rule of the platform's cosmetic lines).
 void LinePixels(int x0, int y0, int x1, int y1, std::vector<QPoint>& out) {
-  const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-  const int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
-  if (dx == 0 && dy == 0) return;
-  if (dx >= dy) {
-    long err = 0;  // twice the distance to the exact line, times dx
-    int y = y0;
-    for (int i = 0, x = x0; i < dx; ++i, x += sx) {
-      out.emplace_back(x, y);
-      err += 2L * dy;
-      if (err > dx) {
-        y += sy;
-        err -= 2L * dx;
-      }
-    }
-  } else {
-    long err = 0;
-    int x = x0;
-    for (int i = 0, y = y0; i < dy; ++i, y += sy) {
-      out.emplace_back(x, y);
-      err += 2L * dx;
-      if (err > dy) {
-        x += sx;
-        err -= 2L * dy;
-      }
-    }
+  const long long dx = x1 - x0, dy = y1 - y0;
+  const long long major = std::max(std::llabs(dx), std::llabs(dy));
+  if (major == 0) return;
+  const bool flat = std::llabs(dx) >= std::llabs(dy);
+  const long long minor = flat ? dy : dx;
+  const int step = (flat ? dx : dy) > 0 ? 1 : -1;
+  for (long long i = 0; i < major; ++i) {
+    // The nearest integer to i * minor / major, halves rounded down: ceil((2 i minor - major) / 2 major).
+    const int offset = static_cast<int>(CeilDiv(2 * i * minor - major, 2 * major));
+    const int along = static_cast<int>(i) * step;
+    out.emplace_back(flat ? x0 + along : x0 + offset, flat ? y0 + offset : y0 + along);
   }
 }
 
@@ -441,6 +431,17 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   HDC__* dc = LiveDC(hdc);
   if (!dc) return CLR_INVALID;
   const int dx = x + dc->s.viewportOrg.X, dy = y + dc->s.viewportOrg.Y;
+  if (dc->kind == DCKind::Memory) {
+    // One surface: no list of targets to build.
+    QImage* image = BitmapImage(dc->s.bitmap);
+    if (!image || !image->rect().contains(dx, dy) || (dc->s.hasClip && !dc->s.clip.contains(QPoint(dx, dy))))
+      return CLR_INVALID;
+    const int bits = SurfaceBits(*image);
+    if (bits == 0) return CLR_INVALID;
+    const uint32_t raw = EncodePixel(bits, color & 0xFFFFFF);
+    WriteRaw(*image, bits, dx, dy, raw);
+    return DecodePixel(bits, raw);
+  }
   COLORREF set = CLR_INVALID;
   for (Target& t : DCTargets(dc)) {
     for (const QRect& r : t.clip) {
@@ -527,7 +528,31 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     right += (w - 1) / 2;
     bottom += (w - 1) / 2;
   }
-  PaintShape(dc, left, top, right, bottom, [](int, int, int, int, int, int) { return true; });
+  // The rectangle's outline and interior as spans directly (the shape test would give the same).
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (w == 0) {
+    --right;
+    --bottom;
+  }
+  if (right <= left || bottom <= top) return TRUE;
+  std::vector<Span> outline, interior;
+  for (int y = top; y < bottom; ++y) {
+    if (y < top + w || y >= bottom - w) {
+      outline.push_back(Span{y, left, right});
+    } else if (right - left <= 2 * w) {
+      outline.push_back(Span{y, left, right});
+    } else {
+      if (w > 0) {
+        outline.push_back(Span{y, left, left + w});
+        outline.push_back(Span{y, right - w, right});
+      }
+      interior.push_back(Span{y, left + w, right - w});
+    }
+  }
+  if (auto* brush = Live<HBRUSH__>(dc->s.brush, GdiKind::Brush); brush && brush->log.lbStyle != BS_NULL)
+    PaintBrushSpans(dc, interior, dc->s.brush, dc->s.rop2);
+  if (w > 0) PaintSpans(dc, outline, PenColor(dc), dc->s.rop2);
   return TRUE;
 }
 

@@ -147,6 +147,18 @@ BOOL ScreenToClient(HWND hwnd, POINT* point) {
   return TRUE;
 }
 
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+  if ((from && !LiveWindow(from)) || (to && !LiveWindow(to))) return 0;
+  POINT offset{0, 0};
+  if (from) ClientToScreen(from, &offset);
+  if (to) ScreenToClient(to, &offset);
+  for (UINT i = 0; points && i < count; ++i) {
+    points[i].X += offset.X;
+    points[i].Y += offset.Y;
+  }
+  return static_cast<int>((static_cast<unsigned>(offset.X) & 0xFFFF) | (static_cast<unsigned>(offset.Y) << 16));
+}
+
 BOOL ShowWindow(HWND hwnd, int command) {
   HWND__* w = LiveWindow(hwnd);
   if (!w) return FALSE;

@@ -4,5 +4,6 @@
 #include "win/WinBase.h"
 #include "win/WinGdi.h"
 #include "win/WinUser.h"
+#include "win/WinMenu.h"
 #include "win/CommCtrl.h"
 #include "win/CodePage.h"

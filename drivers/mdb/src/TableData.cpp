@@ -67,8 +67,21 @@ void TableData::MakeKeys(Column& c) {
   if (c.keyed) return;
   c.keyEnds.reserve(c.ends.size());
   size_t from = 0;
+  std::string_view last;  // the value of the row before, whose key ends the keys so far
+  bool lastKeyed = false;
   for (size_t r = 0; r < c.ends.size(); ++r) {
-    if (!c.nulls[r]) order_.AppendSortKey(std::string_view(c.text).substr(from, c.ends[r] - from), c.keys);
+    std::string_view value = std::string_view(c.text).substr(from, c.ends[r] - from);
+    if (!c.nulls[r]) {
+      // Rows of one group often follow each other: an equal value takes the key made before.
+      if (lastKeyed && value == last) {
+        size_t keyFrom = r >= 2 ? c.keyEnds[r - 2] : 0, n = c.keyEnds[r - 1] - keyFrom;
+        c.keys.append(c.keys, keyFrom, n);
+      } else {
+        order_.AppendSortKey(value, c.keys);
+      }
+      last = value;
+    }
+    lastKeyed = !c.nulls[r];
     from = c.ends[r];
     if (c.keys.size() > UINT32_MAX) throw OdbcError("HY001", "Memory allocation error");
     c.keyEnds.push_back(static_cast<uint32_t>(c.keys.size()));

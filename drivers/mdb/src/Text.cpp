@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Diag.h"
@@ -27,8 +28,49 @@ std::string FromWide(const SQLWCHAR* s, SQLLEN len) {
   return ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(s), n));
 }
 
+namespace {
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) decoded straight into
+// UTF-16; false for anything else, which the code-page layer converts with its replacements.
+bool WellFormedToUtf16(std::string_view utf8, std::u16string& out) {
+  out.clear();
+  out.reserve(utf8.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  for (size_t i = 0; i < n;) {
+    unsigned c = p[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char16_t>(c));
+      ++i;
+      continue;
+    }
+    size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (len == 0 || c > 0xF4 || i + len > n) return false;
+    uint32_t u = c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      u = (u << 6) | (p[i + k] & 0x3F);
+    }
+    if ((len == 3 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))) || (len == 4 && (u < 0x10000 || u > 0x10FFFF)))
+      return false;
+    if (u >= 0x10000) {
+      u -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (u >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (u & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(u));
+    }
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::u16string ToUtf16(std::string_view utf8) {
   if (utf8.empty()) return {};
+  std::u16string out;
+  if (WellFormedToUtf16(utf8, out)) return out;
   return win::Utf8ToWide(utf8);
 }
 

@@ -10,6 +10,8 @@
 #include "ConnString.h"
 #include "JetText.h"
 #include "MdbWriter.h"
+#include "Text.h"
+#include "win/CodePage.h"
 
 #include <mdbtools.h>  // after the C++ headers: it includes glib inside extern "C"
 
@@ -118,6 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"CompressedCutInside", "\xff\xfe" "a\0\x04"s, false},
                       TextCase{"NonCharacter", "\xff\xff"s, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The driver's own reading of UTF-8 gives what the code-page layer gives, replacements included.
+TEST(Utf16, AsTheCodePageLayerConverts) {
+  const std::string cases[] = {"",
+                               "plain",
+                               "黄芪 Astragalus（蒙古）",
+                               "\xF0\x9F\x8C\xBF herb",        // U+1F33F: a surrogate pair
+                               "\xEF\xBF\xBF\xEF\xBB\xBF",     // U+FFFF, U+FEFF
+                               "a\x80" "b",                    // a lone continuation byte
+                               "cut \xE9\xBB",                 // a character cut at the end
+                               "\xC0\x80 overlong",            // overlong forms
+                               "\xE0\x80\x80",
+                               "\xED\xA0\x80 surrogate",       // an encoded surrogate
+                               "\xF4\x90\x80\x80 beyond",      // above U+10FFFF
+                               "\xF5\x80\x80\x80",
+                               "\xFF\xFE bytes",
+                               std::string("nul\0inside", 10)};
+  for (const std::string& s : cases) EXPECT_EQ(ToUtf16(s), win::Utf8ToWide(s)) << s;
+}
 
 }  // namespace
 }  // namespace mdbodbc

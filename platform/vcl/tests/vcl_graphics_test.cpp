@@ -284,6 +284,18 @@ TEST(Canvas, OnAFormsFrameAndOnAControl) {
   EXPECT_EQ(at(inner.Left, inner.Top), 0x0000FFu);
   EXPECT_EQ(at(inner.Right - 1, inner.Bottom - 1), 0x0000FFu);
   EXPECT_NE(at(inner.Right, inner.Bottom - 1), 0x0000FFu);
+  // A control's own canvas draws on its client area.
+  TCustomControl* pane = new TCustomControl(&form);
+  pane->SetParent(&form);
+  pane->SetBounds(30, 6, 10, 8);
+  pane->Canvas()->Brush()->SetColor(clRed);
+  pane->Canvas()->FillRect(Rect(-5, -5, 50, 50));
+  EXPECT_EQ(win::WindowFromDC(pane->Canvas()->Handle()), pane->Handle());
+  const win::RECT paneRect = win::WindowRectInImage(pane->Handle());
+  EXPECT_EQ(at(paneRect.Left, paneRect.Top), 0xFF0000u);
+  EXPECT_EQ(at(paneRect.Right - 1, paneRect.Bottom - 1), 0xFF0000u);
+  EXPECT_NE(at(paneRect.Right, paneRect.Bottom), 0xFF0000u);
+  EXPECT_NE(at(paneRect.Left - 1, paneRect.Top), 0xFF0000u);
   // The screen: drawing lands in the window at its place on the screen.
   TCanvas screen;
   win::HDC screenDC = win::GetDC(nullptr);

@@ -85,7 +85,7 @@ const std::vector<DrawingCase>& Cases() {
        {"####..",
         "......",
         ".####."}},
-      {"sloped lines follow the exact line; on a tie the minor coordinate stays", 6, 5,
+      {"sloped lines follow the exact line; halfway the upper pixel is taken", 6, 5,
        [](HDC dc) {
          Outline(dc);
          MoveToEx(dc, 0, 0, nullptr);
@@ -98,6 +98,19 @@ const std::vector<DrawingCase>& Cases() {
         "##..#.",
         "..##..",
         "......"}},
+      {"halfway: the upper pixel for flat lines, the left one for steep lines, either way", 6, 5,
+       [](HDC dc) {
+         Outline(dc);
+         MoveToEx(dc, 4, 4, nullptr);
+         LineTo(dc, 0, 2);
+         MoveToEx(dc, 5, 0, nullptr);
+         LineTo(dc, 4, 2);
+       },
+       {".....#",
+        "....#.",
+        ".#....",
+        "..##..",
+        "....#."}},
       {"the tick: five 45-degree lines in a 10 x 10 square at (1, 1)", 14, 11,
        [](HDC dc) {
          Outline(dc);
@@ -419,6 +432,11 @@ TEST(Screen, DrawsAcrossOverlappingWindowsOutsideAnExcludedClientArea) {
   POINT origin{0, 0};
   ClientToScreen(a, &origin);
   EXPECT_EQ(origin, (POINT{13, 13}));
+  POINT corners[2] = {{0, 0}, {ca.Right, ca.Bottom}};
+  MapWindowPoints(a, nullptr, corners, 2);
+  EXPECT_EQ(corners[1], (POINT{27, 23}));
+  MapWindowPoints(nullptr, b, corners, 1);
+  EXPECT_EQ(corners[0], (POINT{-10, -10}));
 
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(WindowFromDC(screen), nullptr);
