@@ -6,3 +6,4 @@
 #include "win/WinUser.h"
 #include "win/CommCtrl.h"
 #include "win/CodePage.h"
+#include "win/OdbcInst.h"
