@@ -503,14 +503,15 @@ bool TADOQuery::FetchRow(std::vector<std::optional<AnsiString>>& row) {
 
 AnsiString TADOQuery::ReadColumn(int column, bool& isNull) {
   const Api& api = Odbc();
-  if (FChunk.empty()) FChunk.resize(32768);
-  const SQLLEN bytes = static_cast<SQLLEN>(FChunk.size() * sizeof(SQLWCHAR));
-  const size_t full = FChunk.size() - 1;  // characters in a part that does not end the value
+  constexpr size_t kChunkChars = 32768;
+  if (!FChunk) FChunk.reset(new char16_t[kChunkChars]);  // left unfilled: every part is written first
+  const SQLLEN bytes = static_cast<SQLLEN>(kChunkChars * sizeof(SQLWCHAR));
+  const size_t full = kChunkChars - 1;  // characters in a part that does not end the value
   std::u16string text;
   isNull = false;
   for (;;) {
     SQLLEN ind = 0;
-    SQLRETURN r = api.GetData(FStmt, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, FChunk.data(), bytes, &ind);
+    SQLRETURN r = api.GetData(FStmt, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, FChunk.get(), bytes, &ind);
     if (r == SQL_NO_DATA) break;
     if (!SQL_SUCCEEDED(r)) RaiseDiagnostic(SQL_HANDLE_STMT, FStmt, ado::kUnspecifiedError);
     if (ind == SQL_NULL_DATA) {
@@ -519,7 +520,7 @@ AnsiString TADOQuery::ReadColumn(int column, bool& isNull) {
     }
     bool truncated = r == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= bytes);
     size_t chars = truncated ? full : std::min(full, static_cast<size_t>(ind) / sizeof(SQLWCHAR));
-    text.append(FChunk.data(), chars);
+    text.append(FChunk.get(), chars);
     if (!truncated) break;
   }
   return win::WideToAnsi(text);

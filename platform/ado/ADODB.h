@@ -137,7 +137,7 @@ class TADOQuery : public TDataSet {
   std::vector<int> FMarkers;  // parameter index of each marker
   std::vector<std::u16string> FBound;
   std::vector<long> FBoundLengths;  // the driver manager's length of each bound value
-  std::vector<char16_t> FChunk;     // buffer for reading long values in parts
+  std::unique_ptr<char16_t[]> FChunk;  // buffer for reading values in parts
   void* FStmt = nullptr;
 };
 

@@ -382,6 +382,7 @@ win::HWND TWinControl::Handle() {
   if (!FHandle) {
     FHandle = win::CreatePlatformWindow(Parent() ? Parent()->Handle() : nullptr);
     UpdateWindowPlace();
+    CreateWnd();
   }
   return FHandle;
 }

@@ -130,6 +130,11 @@ class TControl : public TComponent {
   // Assistive technology reads the role, the caption without its surrounding blanks and the widget's
   // states; a push button's press action clicks it.
   virtual TAccessibleRole AccessibleRole() const { return arDefault; }
+  // Texts that the control paints in parts of its own (a status bar's panels), read as labels: their
+  // number, and each one's text and place in the client area.
+  virtual int AccessiblePartCount() const { return 0; }
+  virtual AnsiString AccessiblePartText(int) const { return AnsiString(); }
+  virtual TRect AccessiblePartRect(int) const { return Rect(0, 0, 0, 0); }
 
   // The Qt widget; created on first use by CreateWidget, then given the control's state.
   QWidget* Widget();
@@ -289,7 +294,9 @@ class TWinControl : public TControl {
   // The client area inside the window rectangle (0, 0 is the window's top-left corner).
   virtual TRect WindowClientRect() const;
   // Gives the platform window the control's place.
-  void UpdateWindowPlace();
+  virtual void UpdateWindowPlace();
+  // Called once the platform window has been made and placed.
+  virtual void CreateWnd() {}
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
   void FontChanged() override;

@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
@@ -160,7 +162,19 @@ class TFormWidget : public QWidget {
     DispatchEvent([&] { FForm->FrameClose(); });
   }
   void resizeEvent(QResizeEvent*) override {
-    DispatchEvent([&] { FForm->WidgetResized(width(), height()); });
+    // The widget holds the menu bar above the client area.
+    DispatchEvent([&] { FForm->WidgetResized(width(), height() - FForm->MenuBarHeight()); });
+  }
+  void paintEvent(QPaintEvent*) override {
+    DispatchEvent([&] { FForm->PaintMenuBar(this); });
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    bool taken = false;
+    if (e->button() == Qt::LeftButton) {
+      QPoint g = e->globalPosition().toPoint();
+      DispatchEvent([&] { taken = FForm->MenuBarMouseDown(e->position().x(), e->position().y(), g.x(), g.y()); });
+    }
+    if (!taken) QWidget::mousePressEvent(e);
   }
   void moveEvent(QMoveEvent*) override {
     DispatchEvent([&] { FForm->WidgetMoved(geometry().x(), geometry().y()); });
@@ -201,6 +215,7 @@ TCustomForm::~TCustomForm() {
   Destroying();
   if (OnDestroy) DispatchEvent([&] { OnDestroy(this); });
   if (FModalLoop) FModalLoop->quit();
+  DestroyHandle();
 }
 
 int TCustomForm::FrameWidth() const { return FBorderStyle == bsNone ? 0 : 2 * FrameBorderWidth; }
@@ -210,11 +225,12 @@ int TCustomForm::FrameHeight() const {
 TRect TCustomForm::WindowClientRect() const {
   const int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
   const int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
-  return Rect(border, border + caption, border + ClientWidth(), border + caption + ClientHeight());
+  const int top = border + caption + FMenuBarHeight;  // the menu bar between caption and client area
+  return Rect(border, top, border + ClientWidth(), top + ClientHeight());
 }
 
 int TCustomForm::ClientWidth() const { return std::max(0, Width() - FrameWidth()); }
-int TCustomForm::ClientHeight() const { return std::max(0, Height() - FrameHeight()); }
+int TCustomForm::ClientHeight() const { return std::max(0, Height() - FrameHeight() - FMenuBarHeight); }
 
 
 QWidget* TCustomForm::CreateWidget() { return new TFormWidget(this); }
@@ -232,13 +248,14 @@ void TCustomForm::UpdateWidgetBounds() {
   FSyncingWidget = true;
   ApplySizeLimits();
   // The client area's place: with no window manager it is the window's own place.
-  w->setGeometry(Left(), Top(), ClientWidth(), ClientHeight());
+  w->setGeometry(Left(), Top(), ClientWidth(), ClientHeight() + FMenuBarHeight);
   FSyncingWidget = false;
+  UpdateWindowPlace();
 }
 
 void TCustomForm::ApplySizeLimits() {
   QWidget* w = Widget();
-  const QSize client(ClientWidth(), ClientHeight()), none(0, 0), any(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize client(ClientWidth(), ClientHeight() + FMenuBarHeight), none(0, 0), any(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   const TFrameHints hints = FrameHints();
   const bool syncing = FSyncingWidget;  // the widget's answers to these are no moves of the user's
   FSyncingWidget = true;
@@ -274,6 +291,7 @@ void TCustomForm::WidgetMoved(int x, int y) {
   FSyncingWidget = true;
   SetBounds(x, y, Width(), Height());
   FSyncingWidget = false;
+  UpdateWindowPlace();
 }
 
 void TCustomForm::WidgetResized(int clientWidth, int clientHeight) {
@@ -282,8 +300,9 @@ void TCustomForm::WidgetResized(int clientWidth, int clientHeight) {
   // (maximised, say) is the one that counts.
   if (Widget()->windowState() & Qt::WindowMinimized) return;
   FSyncingWidget = true;
-  SetBounds(Left(), Top(), clientWidth + FrameWidth(), clientHeight + FrameHeight());
+  SetBounds(Left(), Top(), clientWidth + FrameWidth(), clientHeight + FrameHeight() + FMenuBarHeight);
   FSyncingWidget = false;
+  UpdateWindowPlace();
 }
 
 void TCustomForm::WidgetStateChanged() {
@@ -379,6 +398,7 @@ void TCustomForm::VisibleChanged() {
     case wsMinimized: w->showMinimized(); break;
     default: w->showNormal(); break;
   }
+  UpdateWindowPlace();
 }
 
 void TCustomForm::SetVisible(bool visible) {
@@ -598,15 +618,12 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove) {
     if (!HasState(csDestroying)) FFields.Reset(component);
     if (component == FActiveControl) FActiveControl = nullptr;
-    if (component != nullptr && component == FMenu) SetMenu(nullptr);
+    if (component != nullptr && component == FMenu) {
+      // The menu is being destroyed: only the reference goes.
+      FMenu = nullptr;
+      UpdateMenuBar();
+    }
   }
-}
-
-void TCustomForm::SetMenu(TMainMenu* menu) {
-  if (FMenu == menu) return;
-  if (FMenu) RemoveFreeNotification(FMenu);
-  FMenu = menu;
-  if (FMenu) FreeNotification(FMenu);
 }
 
 // ---- TApplication ----
@@ -616,6 +633,10 @@ class TAppEventFilter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::ContextMenu && object->isWidgetType()) return ContextMenu(object, event);
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && object->isWidgetType() &&
+        MenuKey(object, event))
+      return true;
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F4 || (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) != Qt::AltModifier)
@@ -626,6 +647,30 @@ class TAppEventFilter : public QObject {
     if (form == nullptr || form->FormWidget() != widget || !widget->isEnabled()) return false;
     DispatchEvent([&] { form->FrameClose(); });
     return true;
+  }
+
+  // A right click opens the popup menu of the control (or of a parent).
+  static bool ContextMenu(QObject* object, QEvent* event) {
+    TControl* control = TControl::FromWidget(static_cast<QWidget*>(object));
+    if (!control) return false;
+    QPoint g = static_cast<QContextMenuEvent*>(event)->globalPos();
+    bool taken = false;
+    DispatchEvent([&] { taken = control->ContextPopup(Point(g.x(), g.y())); });
+    return taken;
+  }
+
+  // The menu keys and the shortcuts of menu items, before the control with the focus sees them.
+  static bool MenuKey(QObject* object, QEvent* event) {
+    auto* widget = static_cast<QWidget*>(object);
+    auto* form = dynamic_cast<TCustomForm*>(TControl::FromWidget(widget->window()));
+    if (!form || !widget->window()->isEnabled()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat() && event->type() == QEvent::KeyRelease) return false;
+    bool taken = false;
+    DispatchEvent([&] {
+      taken = form->MenuKey(key->key(), static_cast<unsigned>(key->modifiers()), event->type() == QEvent::KeyPress);
+    });
+    return taken;
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/TypInfo.h"
+#include "win/WinDef.h"
 #include "vcl/WindowManager.h"
 
 class QEventLoop;
@@ -55,9 +56,15 @@ class TCustomForm : public TWinControl {
   void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
   int TextHeight() const { return FTextHeight; }
   void SetTextHeight(int value) { FTextHeight = value; }
-  // The main menu (not owned); its bar stands in the frame above the client area.
+  // The main menu (not owned); its bar stands in the frame above the client area, which it makes
+  // lower by its height.
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* menu);
+  int MenuBarHeight() const { return FMenuBarHeight; }
+  // Clicks the item of the main menu, or of a popup menu of the focused control or its parents, that
+  // has the shortcut; false when there is none.
+  bool IsShortCut(uint16_t shortCut);
+
   bool OldCreateOrder() const { return FOldCreateOrder; }
   void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
 
@@ -124,6 +131,21 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TAppEventFilter;
   void ApplyWindowFlags();
+  // ---- the menu bar (FormsMenu.cpp) ----
+  friend win::LRESULT FormWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+  win::LRESULT WndProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+  // Lays out the bar for the client width, sets the insets, the widget's size and the window's place.
+  void UpdateMenuBar();
+  // The window stands where its client area shows on the screen, its frame around it; the bar is
+  // painted again into its new image.
+  void UpdateWindowPlace() override;
+  void CreateWnd() override;
+  void DestroyHandle();
+  void PaintMenuBar(QWidget* widget);
+  // A press on the bar (widget coordinates); true when it was on the bar.
+  bool MenuBarMouseDown(int x, int y, int globalX, int globalY);
+  // The menu keys (F10, Alt, Alt with a mnemonic) and the items' shortcuts; true when taken.
+  bool MenuKey(int qtKey, unsigned qtModifiers, bool press);
   // What the frame offers the user, from the border style and the border icons.
   TFrameHints FrameHints() const;
   void ApplySizeLimits();
@@ -149,6 +171,9 @@ class TCustomForm : public TWinControl {
   bool FShownOnce = false;
   TWinControl* FActiveControl = nullptr;
   TMainMenu* FMenu = nullptr;
+  int FMenuBarHeight = 0;
+  bool FUpdatingMenuBar = false;
+  bool FAltAlone = false;
   QEventLoop* FModalLoop = nullptr;
   TFieldTable FFields;
   bool FSyncingWidget = false;

@@ -1,8 +1,13 @@
 #include "vcl/Menus.h"
 
 #include <algorithm>
+#include <set>
 
 #include "vcl/SysUtils.h"
+#include "win/Windows.h"
+#include "win/WinMenu.h"
+
+using namespace win;
 
 // ---- shortcut texts ----
 
@@ -31,6 +36,12 @@ AnsiString KeyText(uint16_t key) {
   for (const KeyName& k : KeyNames)
     if (k.Key == key) return k.Name;
   return AnsiString();
+}
+
+// The items that exist: an owner-draw message names its item by address.
+std::set<const TMenuItem*>& LiveItems() {
+  static std::set<const TMenuItem*> items;
+  return items;
 }
 
 unsigned NextCommand() {
@@ -77,6 +88,7 @@ TShortCut TextToShortCut(const AnsiString& text) {
 // The owner's notices name the component as a menu item: it joins and leaves its owner from here, where
 // it is one already, not from the base class.
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(nullptr), FCommand(NextCommand()) {
+  LiveItems().insert(this);
   if (owner) owner->InsertComponent(this);
 }
 
@@ -86,6 +98,7 @@ TMenuItem::~TMenuItem() {
   Clear();
   if (FParent) FParent->Remove(this);
   delete FBitmap;
+  LiveItems().erase(this);
 }
 
 void TMenuItem::SetCaption(const AnsiString& caption) {
@@ -251,6 +264,36 @@ void TMenuItem::Click() {
 }
 
 void TMenuItem::MeasureItem(TCanvas* ACanvas, int& width, int& height) {
+  // The class library's own measure: a separator's height; else the caption (its "&" marks left out),
+  // the shortcut text, and the picture or the check column.
+  constexpr int SeparatorHeight = 8, CheckWidth = 16, Gap = 4, ShortCutGap = 16, TextPadding = 6;
+  TMenu* menu = GetParentMenu();
+  bool topLevel = menu && dynamic_cast<TMainMenu*>(menu) && FParent == menu->Items();
+  if (IsLine()) {
+    width = 0;
+    height = SeparatorHeight;
+  } else {
+    RECT text{0, 0, 0, 0};
+    DrawTextA(ACanvas->Handle(), FCaption.c_str(), static_cast<int>(FCaption.size()), &text,
+              DT_SINGLELINE | DT_CALCRECT);
+    int textHeight = std::max<int>(text.Bottom - text.Top, ACanvas->TextHeight("W"));
+    int imageWidth = 0, imageHeight = 0;
+    if (menu && menu->Images() && FImageIndex >= 0) {
+      imageWidth = menu->Images()->Width();
+      imageHeight = menu->Images()->Height();
+    } else if (Bitmap()->Width() > 0) {
+      imageWidth = Bitmap()->Width();
+      imageHeight = Bitmap()->Height();
+    }
+    width = text.Right - text.Left;
+    if (topLevel) {
+      if (imageWidth > 0) width += imageWidth + Gap;
+    } else {
+      width += std::max(CheckWidth, imageWidth) + 2 * Gap;
+      if (FShortCut != 0) width += ShortCutGap + ACanvas->TextWidth(ShortCutToText(FShortCut));
+    }
+    height = std::max(textHeight + TextPadding, imageHeight + Gap);
+  }
   OnMeasureItem(this, ACanvas, width, height);
 }
 
@@ -269,6 +312,7 @@ TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(this))
 
 TMenu::~TMenu() {
   Destroying();
+  DestroyHandle();
   // The items go with the menu (the root item is owned by the menu and freed with its components).
   FItems->Clear();
   SetImages(nullptr);
@@ -306,7 +350,114 @@ bool TMenu::IsShortCut(TShortCut shortCut) {
   return true;
 }
 
-void TMenu::ItemChanged(TMenuItem*) {}
+void TMenu::ItemChanged(TMenuItem*) {
+  if (HasState(csDestroying) || !FHandle) return;
+  DestroyHandle();
+  Handle();
+}
+
+HMENU TMenu::Handle() {
+  if (!FHandle) {
+    FHandle = CreateMenuHandle();
+    AppendItems(FHandle, FItems, true);
+  }
+  return FHandle;
+}
+
+void TMenu::DestroyHandle() {
+  if (FHandle) DestroyMenu(FHandle);
+  FHandle = nullptr;
+  for (HBITMAP b : FBitmaps) DeleteObject(b);
+  FBitmaps.clear();
+}
+
+void TMenu::AppendItems(HMENU handle, TMenuItem* parent, bool topLevel) {
+  for (TMenuItem* item : parent->FItems) {
+    if (!item->Visible()) continue;
+    MENUITEMINFOA info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_DATA;
+    info.wID = item->Command();
+    info.dwItemData = reinterpret_cast<ULONG_PTR>(item);
+    if (item->IsLine()) info.fType |= MFT_SEPARATOR;
+    if (FOwnerDraw) info.fType |= MFT_OWNERDRAW;
+    if (item->RadioItem()) info.fType |= MFT_RADIOCHECK;
+    if (item->Checked()) info.fState |= MFS_CHECKED;
+    if (!item->Enabled()) info.fState |= MFS_GRAYED;
+    if (item->Default()) info.fState |= MFS_DEFAULT;
+    AnsiString text = item->Caption();
+    if (!FOwnerDraw && !item->IsLine()) {
+      if (item->ShortCut() != 0 && !topLevel) text += "\t" + ShortCutToText(item->ShortCut());
+      info.fMask |= MIIM_STRING;
+      info.dwTypeData = text.data();
+      // The picture that the platform shows in the check column.
+      QImage picture;
+      if (FImages && item->ImageIndex() >= 0)
+        picture = FImages->Image(item->ImageIndex());
+      else if (item->Bitmap()->Width() > 0)
+        picture = item->Bitmap()->MaskedImage();
+      if (!picture.isNull() && !topLevel) {
+        info.fMask |= MIIM_BITMAP;
+        info.hbmpItem = CreateBitmapFromImage(picture);
+        FBitmaps.push_back(info.hbmpItem);
+      }
+    }
+    if (item->Count() > 0) {
+      info.fMask |= MIIM_SUBMENU;
+      info.hSubMenu = CreatePopupMenu();
+      AppendItems(info.hSubMenu, item, false);
+    }
+    InsertMenuItemA(handle, static_cast<UINT>(-1), TRUE, &info);
+  }
+}
+
+namespace {
+
+// The canvas of an owner-drawn item: over the device context of the request, in the system's menu font;
+// it gives the device context back as it found it.
+class TItemCanvas : public TCanvas {
+ public:
+  explicit TItemCanvas(HDC dc) {
+    SetHandle(dc);
+    NONCLIENTMETRICSA metrics;
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0)) {
+      HFONT font = CreateFontIndirectA(&metrics.lfMenuFont);
+      Font()->SetHandle(font);
+      DeleteObject(font);
+    }
+    Font()->SetColor(clMenuText);
+  }
+  ~TItemCanvas() override { SetHandle(nullptr); }
+};
+
+}  // namespace
+
+bool TMenu::DispatchOwnerDraw(unsigned message, intptr_t lParam) {
+  if (message == WM_MEASUREITEM) {
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    auto* item = reinterpret_cast<TMenuItem*>(measure->itemData);
+    if (measure->CtlType != ODT_MENU || !LiveItems().count(item)) return false;
+    struct MemoryDC {
+      HDC dc = CreateCompatibleDC(nullptr);
+      ~MemoryDC() { DeleteDC(dc); }
+    } dc;
+    TItemCanvas canvas(dc.dc);
+    int width = static_cast<int>(measure->itemWidth), height = static_cast<int>(measure->itemHeight);
+    item->MeasureItem(&canvas, width, height);
+    measure->itemWidth = static_cast<UINT>(std::max(width, 0));
+    measure->itemHeight = static_cast<UINT>(std::max(height, 0));
+    return true;
+  }
+  if (message == WM_DRAWITEM) {
+    auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    auto* item = reinterpret_cast<TMenuItem*>(draw->itemData);
+    if (draw->CtlType != ODT_MENU || !LiveItems().count(item)) return false;
+    TItemCanvas canvas(draw->hDC);
+    item->DrawItem(&canvas, draw->rcItem, (draw->itemState & ODS_SELECTED) != 0);
+    return true;
+  }
+  return false;
+}
 
 void TMenu::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
@@ -316,9 +467,53 @@ void TMenu::Notification(TComponent* component, TOperation operation) {
   }
 }
 
+// ---- TMainMenu ----
+
+TMainMenu::~TMainMenu() {
+  Destroying();
+  if (FWindowHandle && HandleAllocated() && GetMenu(FWindowHandle) == Handle()) win::SetMenu(FWindowHandle, nullptr);
+}
+
+HMENU TMainMenu::CreateMenuHandle() { return CreateMenu(); }
+
+void TMainMenu::SetWindowHandle(HWND hwnd) { FWindowHandle = hwnd; }
+
+void TMainMenu::ItemChanged(TMenuItem* item) {
+  TMenu::ItemChanged(item);
+  if (HasState(csDestroying) || !FWindowHandle) return;
+  win::SetMenu(FWindowHandle, Handle());
+  SendMessageA(FWindowHandle, CM_MENUCHANGED, 0, 0);
+}
+
 // ---- TPopupMenu ----
 
-void TPopupMenu::Popup(int, int) { OnPopup(this); }
+namespace {
+
+// The window that owns the popup menus while they are shown: it takes their owner-draw messages.
+LRESULT PopupListProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+  return TMenu::DispatchOwnerDraw(message, lParam) ? TRUE : FALSE;
+}
+
+HWND PopupList() {
+  static HWND window = nullptr;
+  if (!window) {
+    window = CreatePlatformWindow(nullptr);
+    SetWindowProcA(window, PopupListProc);
+  }
+  return window;
+}
+
+}  // namespace
+
+HMENU TPopupMenu::CreateMenuHandle() { return CreatePopupMenu(); }
+
+void TPopupMenu::Popup(int x, int y) {
+  OnPopup(this);
+  UINT align = FAlignment == paRight ? TPM_RIGHTALIGN : FAlignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN;
+  UINT command = static_cast<UINT>(TrackPopupMenu(Handle(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0,
+                                                  PopupList(), nullptr));
+  if (command) DispatchCommand(command);
+}
 
 // ---- the form loader ----
 

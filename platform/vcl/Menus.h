@@ -7,6 +7,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"
 #include "vcl/TypInfo.h"
+#include "win/WinDef.h"
 
 class TMenu;
 class TMenuItem;
@@ -36,6 +37,9 @@ using TMenuMeasureItemEvent = TClosure<TObject*, TCanvas*, int&, int&>;
 using TAdvancedMenuDrawItemEvent = TClosure<TObject*, TCanvas*, TRect, TOwnerDrawState>;
 
 VCL_EXCEPTION(EMenuError, Exception);
+
+// The class library's message to a window whose main menu changed (its bar is laid out again).
+constexpr unsigned CM_MENUCHANGED = 0xB031;
 
 class TMenuItem : public TComponent {
  public:
@@ -169,14 +173,29 @@ class TMenu : public TComponent {
   // Clicks the enabled, visible item with that shortcut; false when there is none.
   bool IsShortCut(TShortCut shortCut);
 
-  // An item of this menu changed what the platform shows (its caption, state, items).
+  // An item of this menu changed what the platform shows (its caption, state, items): the platform
+  // menu is made anew.
   virtual void ItemChanged(TMenuItem* item);
+
+  // The platform menu, made on first use.
+  win::HMENU Handle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  // A window's WM_MEASUREITEM or WM_DRAWITEM for an owner-drawn menu item: the item measures itself
+  // (on a canvas in the menu font) or fires its OnDrawItem (on a canvas over the device context it
+  // came with). False when the message is about no menu item.
+  static bool DispatchOwnerDraw(unsigned message, intptr_t lParam);
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  virtual win::HMENU CreateMenuHandle() = 0;
+  void DestroyHandle();
 
  private:
+  void AppendItems(win::HMENU handle, TMenuItem* parent, bool topLevel);
+
   TMenuItem* FItems;
+  win::HMENU FHandle = nullptr;
+  std::vector<win::HBITMAP> FBitmaps;  // the pictures of the platform menu's items
   TCustomImageList* FImages = nullptr;
   bool FOwnerDraw = false;
   TBiDiMode FBiDiMode = bdLeftToRight;
@@ -186,11 +205,20 @@ class TMenu : public TComponent {
 class TMainMenu : public TMenu {
  public:
   explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
+  ~TMainMenu() override;
   bool AutoMerge() const { return FAutoMerge; }
   void SetAutoMerge(bool value) { FAutoMerge = value; }
+  // The window whose bar this menu is (the form sets it); told of every change (CM_MENUCHANGED).
+  win::HWND WindowHandle() const { return FWindowHandle; }
+  void SetWindowHandle(win::HWND hwnd);
+  void ItemChanged(TMenuItem* item) override;
+
+ protected:
+  win::HMENU CreateMenuHandle() override;
 
  private:
   bool FAutoMerge = false;
+  win::HWND FWindowHandle = nullptr;
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
@@ -209,6 +237,9 @@ class TPopupMenu : public TMenu {
   virtual void Popup(int x, int y);
 
   TNotifyEvent OnPopup;
+
+ protected:
+  win::HMENU CreateMenuHandle() override;
 
  private:
   TPopupAlignment FAlignment = paLeft;

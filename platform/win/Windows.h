@@ -4,6 +4,7 @@
 #include "win/WinBase.h"
 #include "win/WinGdi.h"
 #include "win/WinUser.h"
+#include "win/WinMenu.h"
 #include "win/CommCtrl.h"
 #include "win/CodePage.h"
 #include "win/OdbcInst.h"

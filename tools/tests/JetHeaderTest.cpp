@@ -110,12 +110,13 @@ TEST(JetHeader, DecodeRefusesWhatIsNoJet4Header) {
     const char* what;
     size_t offset;  // byte to change, or SIZE_MAX to cut the buffer short
     uint8_t value;
+    const char* message = "not an Access database file";
   };
   const Case cases[] = {
       {"page type", 0, 0x01},
       {"signature", 4, 'X'},
       {"signature end", 19, 'B'},
-      {"Jet 3 version", 0x14, 0x00},
+      {"Jet 3 version", 0x14, 0x00, "Jet 3"},  // an Access file of a format that is not read
       {"later version", 0x14, 0x02},
       {"short buffer", SIZE_MAX, 0},
   };
@@ -130,7 +131,7 @@ TEST(JetHeader, DecodeRefusesWhatIsNoJet4Header) {
       jet::DecodeHeader(page.data(), len);
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "not an Access database file") << c.what;
+      EXPECT_STREQ(e.what(), c.message) << c.what;
     }
   }
   EXPECT_THROW(jet::DecodeHeader(nullptr, 0), std::runtime_error);

@@ -69,8 +69,16 @@ void Rc4(const uint8_t* key, size_t keyLen, uint8_t* data, size_t len) {
 
 Header DecodeHeader(const uint8_t* page0, size_t len) {
   if (page0 == nullptr || len < kMaskStart + kMaskLen || page0[0] != 0 ||
-      std::memcmp(page0 + 4, kSignature, sizeof kSignature) != 0 || Get32(page0 + kVersionOffset) != kJet4)
+      std::memcmp(page0 + 4, kSignature, sizeof kSignature) != 0)
     throw std::runtime_error("not an Access database file");
+  switch (Get32(page0 + kVersionOffset)) {
+    case kJet4:
+      break;
+    case 0:
+      throw OtherFormat("Jet 3");
+    default:
+      throw std::runtime_error("not an Access database file");
+  }
   uint8_t buf[kMaskStart + kMaskLen];
   std::memcpy(buf, page0, sizeof buf);
   Mask(buf);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace jet {
@@ -20,8 +21,13 @@ struct Header {
 // RC4 in place: XORs data with the key stream of key.
 void Rc4(const uint8_t* key, size_t keyLen, uint8_t* data, size_t len);
 
-// Reads the masked fields of page 0 of a Jet 4 file; throws std::runtime_error("not an Access
-// database file") when the bytes are not a Jet 4 header.
+// An Access database file of another format than Jet 4; what() names the format ("Jet 3").
+struct OtherFormat : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the masked fields of page 0 of a Jet 4 file; throws OtherFormat for the header of another
+// Access format and std::runtime_error("not an Access database file") for bytes that are no header.
 Header DecodeHeader(const uint8_t* page0, size_t len);
 
 // Writes the header fields into a page-0 buffer of kPageSize bytes (masking included): the page

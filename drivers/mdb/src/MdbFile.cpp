@@ -72,6 +72,36 @@ size_t MemoBindSize(const unsigned char* pg, const MdbField& f, size_t pageSize)
 
 }  // namespace
 
+int TextSize(int mdbType, int storedSize) {
+  switch (mdbType) {
+    case MDB_BOOL:
+      return 1;  // 0 or 1
+    case MDB_BYTE:
+      return 3;  // 255
+    case MDB_INT:
+      return 6;  // -32768
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+      return 11;  // -2147483648
+    case MDB_MONEY:
+      return 21;  // -922337203685477.5808
+    case MDB_FLOAT:
+      return 14;  // -3.4028235e+38: 8 digits
+    case MDB_DOUBLE:
+      return 23;  // -1.797693134862316e+308: 16 digits
+    case MDB_DATETIME:
+      return 19;  // 9999-12-31 23:59:59
+    case MDB_REPID:
+      return 38;  // {00000000-0000-0000-0000-000000000000}
+    case MDB_NUMERIC:
+      return 41;  // 39 digits of the 128-bit value, sign and point, whatever the declared precision
+    case MDB_BINARY:
+      return std::max(2, storedSize * 2);  // hexadecimal
+    default:
+      return 1;  // no text (OLE objects read as NULL)
+  }
+}
+
 std::unique_ptr<MdbFile> MdbFile::Open(const std::string& path, const std::string& password) {
   struct stat st{};
   if (path.empty()) throw OdbcError("08001", "No database file is given (DBQ)", kErrNoDatabase);
@@ -95,6 +125,11 @@ std::unique_ptr<MdbFile> MdbFile::Open(const std::string& path, const std::strin
     try {
       if (got < sizeof page0) throw std::runtime_error("short");
       file->header_ = jet::DecodeHeader(page0, got);
+    } catch (const jet::OtherFormat& format) {
+      throw OdbcError("08001",
+                      "'" + path + "' is an Access database file of a format that is not read (" + format.what() +
+                          "); only Jet 4 files are read",
+                      kErrNotAccessFile);
     } catch (const std::runtime_error&) {
       throw OdbcError("08001", "'" + path + "' is not an Access database file", kErrNotAccessFile);
     }
@@ -152,9 +187,7 @@ void MdbFile::ReadCatalog() {
         ci.chars = 0;
       } else {
         ci.kind = ColumnKind::Other;
-        ci.chars = std::max(1, mdb_col_disp_size(col));
-        if (col->col_type == MDB_BINARY) ci.chars = std::max(2, col->col_size * 2);
-        if (col->col_type == MDB_NUMERIC) ci.chars = col->col_prec + 2;
+        ci.chars = TextSize(col->col_type, col->col_size);
       }
       info.columns.push_back(std::move(ci));
     }

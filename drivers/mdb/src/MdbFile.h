@@ -28,6 +28,10 @@ struct TableInfo {
   void* entry = nullptr;  // libmdb's catalog entry (MdbCatalogEntry)
 };
 
+// The most characters that the text of a value of a libmdb column type can have (storedSize: the
+// column's size in the file, for binary columns).
+int TextSize(int mdbType, int storedSize);
+
 using RowValues = std::vector<std::optional<std::string>>;  // nullopt = NULL
 
 // Where a row lies in the file: its data page and its number on that page.

@@ -409,6 +409,8 @@ SQLRETURN ColAttribute(Stmt* s, SQLUSMALLINT col, SQLUSMALLINT field, SQLPOINTER
   CheckColumn(s, col);
   const ColumnDesc& c = s->columns[col - 1u];
   bool isLong = c.sqlType == SQL_WLONGVARCHAR;
+  // The columns of the catalog results that hold numbers are signed integers; all others are text.
+  bool isNumber = c.sqlType == SQL_SMALLINT || c.sqlType == SQL_INTEGER;
   switch (field) {
     case SQL_DESC_NAME:
     case SQL_DESC_LABEL:
@@ -424,20 +426,23 @@ SQLRETURN ColAttribute(Stmt* s, SQLUSMALLINT col, SQLUSMALLINT field, SQLPOINTER
       return PutText("", charAttr, bufLen, sk, outLen, &s->diag);
     case SQL_DESC_LITERAL_PREFIX:
     case SQL_DESC_LITERAL_SUFFIX:
-      return PutText("'", charAttr, bufLen, sk, outLen, &s->diag);
+      return PutText(isNumber ? "" : "'", charAttr, bufLen, sk, outLen, &s->diag);
     case SQL_DESC_TYPE_NAME:
     case SQL_DESC_LOCAL_TYPE_NAME:
-      return PutText(isLong ? "LONGCHAR" : "VARCHAR", charAttr, bufLen, sk, outLen, &s->diag);
+      return PutText(isNumber ? (c.sqlType == SQL_SMALLINT ? "SMALLINT" : "INTEGER") : isLong ? "LONGCHAR" : "VARCHAR",
+                     charAttr, bufLen, sk, outLen, &s->diag);
     case SQL_DESC_TYPE:
     case SQL_DESC_CONCISE_TYPE:  // also SQL_COLUMN_TYPE
       return num(c.sqlType);
     case SQL_DESC_LENGTH:
     case SQL_DESC_PRECISION:
-    case SQL_DESC_DISPLAY_SIZE:
     case SQL_COLUMN_LENGTH:
     case SQL_COLUMN_PRECISION:
       return num(static_cast<SQLLEN>(c.size));
+    case SQL_DESC_DISPLAY_SIZE:
+      return num(static_cast<SQLLEN>(c.size) + (isNumber ? 1 : 0));  // the sign
     case SQL_DESC_OCTET_LENGTH:
+      if (isNumber) return num(c.sqlType == SQL_SMALLINT ? 2 : 4);
       return num(isLong ? static_cast<SQLLEN>(c.size) : static_cast<SQLLEN>(c.size * 2));
     case SQL_DESC_SCALE:
     case SQL_COLUMN_SCALE:
@@ -446,19 +451,19 @@ SQLRETURN ColAttribute(Stmt* s, SQLUSMALLINT col, SQLUSMALLINT field, SQLPOINTER
     case SQL_COLUMN_NULLABLE:
       return num(c.nullable);
     case SQL_DESC_UNSIGNED:
-      return num(SQL_TRUE);
+      return num(isNumber ? SQL_FALSE : SQL_TRUE);
     case SQL_DESC_AUTO_UNIQUE_VALUE:
     case SQL_DESC_CASE_SENSITIVE:
     case SQL_DESC_FIXED_PREC_SCALE:
       return num(SQL_FALSE);
     case SQL_DESC_SEARCHABLE:
-      return num(isLong ? SQL_PRED_CHAR : SQL_PRED_SEARCHABLE);
+      return num(isLong ? SQL_PRED_CHAR : isNumber ? SQL_PRED_BASIC : SQL_PRED_SEARCHABLE);
     case SQL_DESC_UPDATABLE:
       return num(SQL_ATTR_READONLY);
     case SQL_DESC_UNNAMED:
       return num(c.name.empty() ? SQL_UNNAMED : SQL_NAMED);
     case SQL_DESC_NUM_PREC_RADIX:
-      return num(0);
+      return num(isNumber ? 10 : 0);
     default:
       throw OdbcError("HY091", "Invalid descriptor field identifier");
   }

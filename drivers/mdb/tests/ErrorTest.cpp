@@ -103,6 +103,12 @@ std::string FlippedCatalog() {
   WriteBytes(SandboxPath("flipped-catalog.mdb"), bytes);
   return SandboxPath("flipped-catalog.mdb");
 }
+std::string Jet3() {
+  std::string bytes = ReadBytes(GoodFile());
+  bytes[0x14] = 0;  // the version of the format: 0 is Jet 3, 1 Jet 4
+  WriteBytes(SandboxPath("jet3.mdb"), bytes);
+  return SandboxPath("jet3.mdb");
+}
 std::string Folder() { return Sandbox().Folder(); }
 std::string Good() { return GoodFile(); }
 
@@ -136,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectCase{"Truncated", Truncated, "246-13579086", "08001", "damaged"},
                       ConnectCase{"CutAtAPage", CutAtPage, "246-13579086", "08001", "damaged"},
                       ConnectCase{"FlippedSignature", FlippedSignature, "975-31086420", "08001", "not an Access database file"},
-                      ConnectCase{"FlippedCatalog", FlippedCatalog, "246-13579086", "08001", "damaged"}),
+                      ConnectCase{"FlippedCatalog", FlippedCatalog, "246-13579086", "08001", "damaged"},
+                      ConnectCase{"Jet3", Jet3, "246-13579086", "08001", "format that is not read (Jet 3)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every single-bit damage of the file, sampled across all pages, gives an error or a result, never a

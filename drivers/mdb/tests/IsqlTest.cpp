@@ -40,6 +40,9 @@ TEST(Isql, ShowsTablesHerbsAndErrors) {
   ASSERT_TRUE(RegisterHerbDsn(path, ';'));
   std::string out = Isql("help\n", "-d'|'");
   EXPECT_NE(out.find("RK_XYYJC_CONTENT"), std::string::npos) << out;
+  // The columns of a table (SQLColumns): name, type -9 and size of each.
+  out = Isql("help RK_XYYJC_TYPE\n", "-d'|'");
+  EXPECT_NE(out.find("|RK_XYYJC_TYPE|TYPE|-9|VARCHAR|"), std::string::npos) << out;
   out = Isql("select 药物名称 from RK_XYYJC_CONTENT where TYPE='补虚药' order by 药物名称\n", "-d'|'");
   EXPECT_EQ(out, "当归\n甘草\n黄芪\n人参\n");
   out = Isql("select * from NOPE\n", "-3 -v");

@@ -1,0 +1,404 @@
+// Menus on the screen: the bar in the form's frame, popup menu windows, owner-drawn items measured and
+// drawn through their events, the mouse and the keys.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "MenuForm.h"
+#include "win/Windows.h"
+#include "win/WinMenu.h"
+
+using namespace win;
+
+namespace {
+
+// One call of an item's measure or draw event.
+struct Call {
+  std::string What;  // "measure" or "draw"
+  AnsiString Item;
+  TRect Rect;  // measure: (0, 0, width, height)
+  bool Selected = false;
+  HWND Window = nullptr;  // of the canvas's device context
+  bool operator==(const Call&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Call& c) {
+  return out << c.What << " " << c.Item << " (" << c.Rect.Left << "," << c.Rect.Top << "," << c.Rect.Right << ","
+             << c.Rect.Bottom << ")" << (c.Selected ? " selected" : "");
+}
+
+class TRecorder : public TObject {
+ public:
+  std::vector<Call> Calls;
+  void MeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height) {
+    Calls.push_back({"measure", static_cast<TComponent*>(Sender)->Name(), Rect(0, 0, Width, Height), false,
+                     WindowFromDC(ACanvas->Handle())});
+  }
+  void DrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected) {
+    Calls.push_back({"draw", static_cast<TComponent*>(Sender)->Name(), ARect, Selected, WindowFromDC(ACanvas->Handle())});
+    ACanvas->Brush()->SetColor(Selected ? clRed : clYellow);
+    ACanvas->FillRect(ARect);
+  }
+  void Attach(TMenuItem* item) {
+    item->OnMeasureItem = TMenuMeasureItemEvent(this, &TRecorder::MeasureItem);
+    item->OnDrawItem = TMenuDrawItemEvent(this, &TRecorder::DrawItem);
+    for (int i = 0; i < item->Count(); ++i) Attach(item->Items(i));
+  }
+  std::vector<Call> Take(const std::string& what) {
+    std::vector<Call> out;
+    for (auto& c : Calls)
+      if (c.What == what) out.push_back(c);
+    return out;
+  }
+};
+
+// Runs steps one after the other inside the menu loop that start() enters; when start() returns, the
+// steps not run yet are dropped.
+void RunMenu(const std::function<void()>& start, std::vector<std::function<void()>> steps) {
+  auto queue = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+  auto alive = std::make_shared<bool>(true);
+  auto index = std::make_shared<size_t>(0);
+  auto next = std::make_shared<std::function<void()>>();
+  *next = [queue, alive, index, next] {
+    if (!*alive) return;
+    if (*index < queue->size()) {
+      (*queue)[(*index)++]();
+      QTimer::singleShot(0, qApp, *next);
+    } else {
+      EndMenu();  // a script that forgot to close the menus does not hang the test
+    }
+  };
+  QTimer::singleShot(0, qApp, *next);
+  start();
+  *alive = false;
+  *next = nullptr;
+}
+
+QPoint Centre(const RECT& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
+
+// A mouse event at a screen point; the menus being tracked take it wherever it is sent.
+void Mouse(QWidget* target, QEvent::Type type, QPoint global) {
+  QPoint local = target->mapFromGlobal(global);
+  Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(target, &e);
+}
+
+void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &release);
+}
+
+RECT WindowRect(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+class MenuWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = TMenuForm::Make();
+    Form->Show();
+    Widget = Form->FormWidget();
+  }
+  void TearDown() override { delete Form; }
+
+  HMENU Bar() { return Form->MainMenu1->Handle(); }
+  HMENU FileMenu() { return GetSubMenu(Bar(), 0); }
+  // The screen rectangle of an item of the bar or of a popup level being shown.
+  RECT BarItem(int position) {
+    RECT r{};
+    GetMenuItemRect(Form->Handle(), Bar(), static_cast<UINT>(position), &r);
+    return r;
+  }
+  RECT Item(HMENU menu, int position) {
+    RECT r{};
+    EXPECT_TRUE(GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &r));
+    return r;
+  }
+  // Presses on a top-level item of the bar (the menu loop runs until the steps close it).
+  std::function<void()> PressBar(int position) {
+    return [this, position] {
+      QPoint local = Widget->mapFromGlobal(Centre(BarItem(position)));
+      QTest::mousePress(Widget, Qt::LeftButton, Qt::NoModifier, local);
+    };
+  }
+  void MoveTo(QPoint global) { Mouse(Widget, QEvent::MouseMove, global); }
+  void ClickAt(QPoint global) {
+    Mouse(Widget, QEvent::MouseButtonPress, global);
+    Mouse(Widget, QEvent::MouseButtonRelease, global);
+  }
+
+  TMenuForm* Form = nullptr;
+  QWidget* Widget = nullptr;
+};
+
+TEST_F(MenuWindows, TheBarTakesItsHeightFromTheClientArea) {
+  int line = GetSystemMetrics(SM_CYMENU);
+  EXPECT_EQ(Form->MenuBarHeight(), line);
+  // Outer size as stored; the client area is lower by the frame and the bar.
+  EXPECT_EQ(Form->Height(), 320);
+  EXPECT_EQ(Form->ClientHeight(), 320 - 2 * FrameBorderWidth - FrameCaptionHeight - line);
+  EXPECT_EQ(Form->Panel1->Height(), Form->ClientHeight());
+  EXPECT_EQ(Form->Panel1->Widget()->geometry().top(), line);
+  EXPECT_EQ(Widget->height(), Form->ClientHeight() + line);
+  // The bar stands in the window between caption and client area.
+  RECT window = WindowRect(Form->Handle()), bar = BarItem(0);
+  EXPECT_EQ(bar.Top - window.Top, FrameBorderWidth + FrameCaptionHeight);
+  EXPECT_EQ(bar.Left - window.Left, FrameBorderWidth);
+  EXPECT_EQ(bar.Bottom - bar.Top, line);
+
+  // Too narrow for one line: a line for each item.
+  Form->SetWidth(2 * FrameBorderWidth + 40);
+  EXPECT_EQ(Form->MenuBarHeight(), 3 * line);
+  EXPECT_EQ(Form->ClientHeight(), 320 - 2 * FrameBorderWidth - FrameCaptionHeight - 3 * line);
+  EXPECT_EQ(BarItem(1).Top, BarItem(0).Bottom);
+  Form->SetWidth(420);
+  EXPECT_EQ(Form->MenuBarHeight(), line);
+
+  // Without the menu the client area has the whole inside of the frame.
+  Form->SetMenu(nullptr);
+  EXPECT_EQ(Form->MenuBarHeight(), 0);
+  EXPECT_EQ(Form->ClientHeight(), 320 - 2 * FrameBorderWidth - FrameCaptionHeight);
+  EXPECT_EQ(Form->Panel1->Height(), Form->ClientHeight());
+}
+
+// Makes every item it measures 30 pixels high.
+class TTall : public TObject {
+ public:
+  void MeasureItem(TObject*, TCanvas*, int&, int& Height) { Height = 30; }
+};
+
+TEST_F(MenuWindows, DrawMenuBarMeasuresTheBarAgainAndTheClientAreaFollows) {
+  Form->MainMenu1->SetOwnerDraw(true);  // measured now, by the class library alone
+  EXPECT_NE(Form->MenuBarHeight(), 30);
+  TTall tall;
+  for (int i = 0; i < 3; ++i)
+    Form->MainMenu1->Items()->Items(i)->OnMeasureItem = TMenuMeasureItemEvent(&tall, &TTall::MeasureItem);
+  DrawMenuBar(Form->Handle());
+  EXPECT_EQ(Form->MenuBarHeight(), 30);
+  EXPECT_EQ(Form->Height(), 320);
+  EXPECT_EQ(Form->ClientHeight(), 320 - 2 * FrameBorderWidth - FrameCaptionHeight - 30);
+  EXPECT_EQ(Form->Panel1->Height(), Form->ClientHeight());
+  EXPECT_EQ(Form->Panel1->Widget()->geometry().top(), 30);
+}
+
+TEST_F(MenuWindows, OwnerDrawnItemsAreMeasuredOnceAndDrawnInTheirRectangles) {
+  TRecorder recorder;
+  recorder.Attach(Form->MainMenu1->Items());
+  Form->MainMenu1->SetOwnerDraw(true);  // the bar is made again: its items are measured
+  auto bar = recorder.Take("measure");
+  ASSERT_EQ(bar.size(), 3u);
+  EXPECT_EQ(bar[0].Item, "FileItem");
+  EXPECT_EQ(bar[2].Item, "HelpItem");
+  recorder.Calls.clear();
+
+  HWND popup = nullptr;
+  RECT popupRect{}, clientOrigin{};
+  RunMenu(PressBar(0), {[&] {
+            ASSERT_EQ(GetMenuWindowCount(), 1);
+            popup = GetMenuWindow(0);
+            popupRect = WindowRect(popup);
+            POINT o{0, 0};
+            ClientToScreen(popup, &o);
+            clientOrigin = RECT{o.X, o.Y, 0, 0};
+          },
+          [&] { MoveTo(Centre(Item(FileMenu(), 1))); }, [&] { MoveTo(Centre(Item(FileMenu(), 2))); },
+          [&] { Key(Widget, Qt::Key_Escape); }, [&] { Key(Widget, Qt::Key_Escape); }});
+
+  // The level's items measured once each, in order, the hidden item not at all; the class library's
+  // own measure came in.
+  auto measured = recorder.Take("measure");
+  std::vector<AnsiString> names;
+  for (auto& c : measured) names.push_back(c.Item);
+  EXPECT_EQ(names, (std::vector<AnsiString>{"NewItem", "OpenItem", "SaveItem", "N1", "ToolBarItem", "LargeItem",
+                                            "SmallItem", "RefreshItem", "DisabledItem", "RecentItem", "N2",
+                                            "ExitItem"}));
+  for (auto& c : measured) EXPECT_GT(c.Rect.Height(), 0) << c;
+  EXPECT_GT(measured[0].Rect.Width(), measured[3].Rect.Width());  // a caption against a separator
+
+  // Drawn at the show: every item, stacked without gaps, in the popup's client coordinates, on its
+  // client device context; then the old and the new item as the selection moves.
+  auto drawn = recorder.Take("draw");
+  std::vector<Call> popupDraws;
+  for (auto& c : drawn)
+    if (c.Window == popup) popupDraws.push_back(c);
+  ASSERT_EQ(popupDraws.size(), 12u + 3);
+  int width = 0;
+  for (auto& c : measured) width = std::max(width, c.Rect.Width());
+  int y = 0;
+  for (size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(popupDraws[i].Item, names[i]);
+    EXPECT_EQ(popupDraws[i].Rect, Rect(0, y, width, y + measured[i].Rect.Height())) << popupDraws[i];
+    EXPECT_FALSE(popupDraws[i].Selected);
+    y += measured[i].Rect.Height();
+  }
+  // Below its top-level item; the client area lies 3 pixels inside the window on every side.
+  EXPECT_EQ(popupRect.Left, BarItem(0).Left);
+  EXPECT_EQ(popupRect.Top, BarItem(0).Bottom);
+  EXPECT_EQ(clientOrigin.Left - popupRect.Left, 3);
+  EXPECT_EQ(clientOrigin.Top - popupRect.Top, 3);
+  EXPECT_EQ(popupRect.Right - popupRect.Left, width + 6);
+  EXPECT_EQ(popupRect.Bottom - popupRect.Top, y + 6);
+  std::vector<std::pair<AnsiString, bool>> moves;
+  for (size_t i = 12; i < popupDraws.size(); ++i) moves.push_back({popupDraws[i].Item, popupDraws[i].Selected});
+  EXPECT_EQ(moves, (std::vector<std::pair<AnsiString, bool>>{{"OpenItem", true}, {"OpenItem", false},
+                                                               {"SaveItem", true}}));
+  // The bar's item: on the form's window device context, in the bar's coordinates, selected while open.
+  std::vector<Call> barDraws;
+  for (auto& c : drawn)
+    if (c.Window == Form->Handle()) barDraws.push_back(c);
+  ASSERT_GE(barDraws.size(), 2u);
+  EXPECT_EQ(barDraws.front().Item, "FileItem");
+  EXPECT_TRUE(barDraws.front().Selected);
+  EXPECT_EQ(barDraws.front().Rect.Top, 0);
+  EXPECT_EQ(barDraws.front().Rect.Left, 0);
+  EXPECT_EQ(barDraws.back().Item, "FileItem");
+  EXPECT_FALSE(barDraws.back().Selected);
+
+  // Shown a second time, nothing is measured again.
+  recorder.Calls.clear();
+  RunMenu(PressBar(0), {[&] { Key(Widget, Qt::Key_Escape); }, [&] { Key(Widget, Qt::Key_Escape); }});
+  EXPECT_TRUE(recorder.Take("measure").empty());
+  EXPECT_FALSE(recorder.Take("draw").empty());
+}
+
+TEST_F(MenuWindows, WithoutOwnerDrawThePlatformPaintsAndNoEventFires) {
+  TRecorder recorder;
+  recorder.Attach(Form->MainMenu1->Items());
+  QImage shot;
+  RunMenu(PressBar(0), {[&] {
+            HWND popup = GetMenuWindow(0);
+            RECT r = WindowRectInImage(popup);
+            shot = WindowImage(popup).copy(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+          },
+          [&] { EndMenu(); }});
+  EXPECT_TRUE(recorder.Calls.empty());
+  ASSERT_FALSE(shot.isNull());
+  // The classic frame: light outer top-left edge, dark outer bottom-right edge; text in the menu text
+  // colour inside.
+  auto rgb = [](DWORD c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); };
+  EXPECT_EQ(shot.pixel(0, 5) & 0xFFFFFF, rgb(GetSysColor(COLOR_3DLIGHT)) & 0xFFFFFF);
+  EXPECT_EQ(shot.pixel(shot.width() - 1, 5) & 0xFFFFFF, rgb(GetSysColor(COLOR_3DDKSHADOW)) & 0xFFFFFF);
+  int text = 0;
+  for (int y = 3; y < shot.height() - 3; ++y)
+    for (int x = 3; x < shot.width() - 3; ++x)
+      if ((shot.pixel(x, y) & 0xFFFFFF) == (rgb(GetSysColor(COLOR_MENUTEXT)) & 0xFFFFFF)) ++text;
+  EXPECT_GT(text, 50);
+}
+
+TEST_F(MenuWindows, ChoosingAnItemClicksItByMouseKeyMnemonicAndShortcut) {
+  // A click on an item.
+  RunMenu(PressBar(0), {[&] { ClickAt(Centre(Item(FileMenu(), 0))); }});
+  // A disabled item cannot be chosen: the menu stays open until Esc.
+  RunMenu(PressBar(0), {[&] { ClickAt(Centre(Item(FileMenu(), 8))); },
+                        [&] { EXPECT_EQ(GetMenuWindowCount(), 1); },
+                        [&] { Key(Widget, Qt::Key_Escape); }, [&] { Key(Widget, Qt::Key_Escape); }});
+  // F10 selects the bar; Down drops the level with its first item selected; Down skips nothing here,
+  // Enter chooses.
+  RunMenu([&] { Key(Widget, Qt::Key_F10); },
+          {[&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Down); },
+           [&] { Key(Widget, Qt::Key_Return); }});
+  // Up from the first item goes round to the last; separators are skipped; a disabled item can be
+  // selected but Enter does not choose it.
+  RunMenu([&] { Key(Widget, Qt::Key_F10); },
+          {[&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Up); }, [&] { Key(Widget, Qt::Key_Up); },
+           [&] { Key(Widget, Qt::Key_Up); }, [&] { Key(Widget, Qt::Key_Return); },
+           [&] { EXPECT_EQ(GetMenuWindowCount(), 1); }, [&] { Key(Widget, Qt::Key_Escape); },
+           [&] { Key(Widget, Qt::Key_Escape); }});
+  // Alt pressed and let go alone selects the bar; Down past Save skips the separator to Tool bar.
+  RunMenu(
+      [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QApplication::sendEvent(Widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QApplication::sendEvent(Widget, &release);
+      },
+      {[&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Down); },
+       [&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Return); }});
+  // Alt+F drops the level down; the mnemonic letter chooses.
+  RunMenu([&] { Key(Widget, Qt::Key_F, Qt::AltModifier, "f"); }, {[&] { Key(Widget, Qt::Key_X, {}, "x"); }});
+  // The disabled item's mnemonic does nothing.
+  RunMenu([&] { Key(Widget, Qt::Key_F, Qt::AltModifier, "f"); },
+          {[&] { Key(Widget, Qt::Key_D, {}, "d"); }, [&] { EXPECT_EQ(GetMenuWindowCount(), 1); },
+           [&] { Key(Widget, Qt::Key_Escape); }, [&] { Key(Widget, Qt::Key_Escape); }});
+  // Shortcuts from the form, without a menu open: the disabled item's one does nothing.
+  Key(Widget, Qt::Key_N, Qt::ControlModifier);
+  Key(Widget, Qt::Key_D, Qt::ControlModifier);
+  Key(Widget, Qt::Key_F5);
+  EXPECT_EQ(Form->Clicks, (std::vector<AnsiString>{"NewItem", "OpenItem", "ToolBarItem", "ExitItem", "NewItem",
+                                                   "RefreshItem"}));
+}
+
+TEST_F(MenuWindows, SubmenusOpenBesideTheirItemAndEscClosesOneLevel) {
+  RECT parent{}, child{}, recent{};
+  int afterEsc = -1;
+  RunMenu(PressBar(0), {[&] { MoveTo(Centre(Item(FileMenu(), 9))); },
+                        [&] {
+                          ASSERT_EQ(GetMenuWindowCount(), 2);
+                          parent = WindowRect(GetMenuWindow(0));
+                          child = WindowRect(GetMenuWindow(1));
+                          recent = Item(FileMenu(), 9);
+                        },
+                        [&] { Key(Widget, Qt::Key_Escape); }, [&] { afterEsc = GetMenuWindowCount(); },
+                        [&] { Key(Widget, Qt::Key_Right); },
+                        [&] { Key(Widget, Qt::Key_Return); }});
+  EXPECT_EQ(child.Left, parent.Right - 3);
+  EXPECT_EQ(child.Top + 3, recent.Top);
+  EXPECT_EQ(afterEsc, 1);
+  EXPECT_EQ(Form->Clicks, (std::vector<AnsiString>{"Recent1Item"}));
+}
+
+TEST_F(MenuWindows, AClickOutsideClosesTheMenus) {
+  RunMenu(PressBar(1), {[&] { MoveTo(Centre(BarItem(2))); },  // the next top-level item drops down
+                        [&] { EXPECT_EQ(GetMenuOfWindow(GetMenuWindow(0)), GetSubMenu(Bar(), 2)); },
+                        [&] {
+                          RECT w = WindowRect(Form->Handle());
+                          ClickAt(QPoint(w.Right - 10, w.Bottom - 10));
+                        }});
+  EXPECT_EQ(GetMenuWindowCount(), 0);
+  EXPECT_TRUE(Form->Clicks.empty());
+}
+
+TEST_F(MenuWindows, PopupMenusOpenAtThePointAndStayOnTheScreen) {
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    QPoint at;
+  } cases[] = {{QPoint(10, 10)}, {QPoint(sw - 5, 20)}, {QPoint(30, sh - 5)}, {QPoint(sw - 2, sh - 2)}};
+  for (const Case& c : cases) {
+    RECT r{};
+    RunMenu([&] { Form->PopupMenu1->Popup(c.at.x(), c.at.y()); },
+            {[&] { r = WindowRect(GetMenuWindow(0)); }, [&] { Key(Widget, Qt::Key_Escape); }});
+    EXPECT_GE(r.Left, 0);
+    EXPECT_GE(r.Top, 0);
+    EXPECT_LE(r.Right, sw);
+    EXPECT_LE(r.Bottom, sh);
+    if (c.at.x() == 10) {
+      EXPECT_EQ(QPoint(r.Left, r.Top), c.at);
+    }
+  }
+  // A right click on the panel opens its popup menu; choosing an item clicks it.
+  RunMenu(
+      [&] {
+        QWidget* panel = Form->Panel1->Widget();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), panel->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(panel, &e);
+      },
+      {[&] { EXPECT_EQ(GetMenuOfWindow(GetMenuWindow(0)), Form->PopupMenu1->Handle()); },
+       [&] { ClickAt(Centre(Item(Form->PopupMenu1->Handle(), 3))); }});
+  EXPECT_EQ(Form->Clicks, (std::vector<AnsiString>{"PropertiesItem"}));
+}
+
+}  // namespace
