@@ -130,6 +130,11 @@ class TControl : public TComponent {
   // Assistive technology reads the role, the caption without its surrounding blanks and the widget's
   // states; a push button's press action clicks it.
   virtual TAccessibleRole AccessibleRole() const { return arDefault; }
+  // Texts that the control paints in parts of its own (a status bar's panels), read as labels: their
+  // number, and each one's text and place in the client area.
+  virtual int AccessiblePartCount() const { return 0; }
+  virtual AnsiString AccessiblePartText(int) const { return AnsiString(); }
+  virtual TRect AccessiblePartRect(int) const { return Rect(0, 0, 0, 0); }
 
   // The Qt widget; created on first use by CreateWidget, then given the control's state.
   QWidget* Widget();
@@ -241,7 +246,11 @@ class TWinControl : public TControl {
   // and client device contexts draw into the image that its top-level window keeps.
   win::HWND Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
+  // Destroys the platform window, the children's first; the next Handle() makes a new one.
+  void DestroyHandle();
   void SetBounds(int left, int top, int width, int height) override;
+  // A control that moves to another parent lets its window go (it is made again under the new one).
+  void SetParent(TWinControl* parent) override;
 
   // ---- alignment ----
   void DisableAlign();

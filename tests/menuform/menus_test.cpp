@@ -5,6 +5,7 @@
 
 #include "MenuForm.h"
 #include "vcl/SysUtils.h"
+#include "win/Windows.h"
 
 namespace {
 
@@ -145,6 +146,95 @@ TEST(MenuLoader, EventsBoundByName) {
   EXPECT_TRUE(form->NewItem->OnClick.SameRoutine(TNotifyEvent(form, &TMenuForm::ItemClick)));
   EXPECT_FALSE(form->N1->OnClick);
   EXPECT_FALSE(form->NewItem->OnDrawItem);
+  delete form;
+}
+
+TEST(PlatformMenus, ItemsFromFlagsAndBack) {
+  using namespace win;
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenuA(sub, MF_STRING, 7, "&Inner"));
+  struct Case {
+    UINT flags;
+    UINT_PTR id;
+    const char* text;
+    UINT state;  // GetMenuState
+  } cases[] = {
+      {MF_STRING, 1, "&Plain", 0},
+      {MF_STRING | MF_CHECKED, 2, "Checked", MF_CHECKED},
+      {MF_STRING | MF_GRAYED, 3, "Grayed", MF_GRAYED},
+      {MF_STRING | MF_DEFAULT, 4, "Default", MF_DEFAULT},
+      {MF_SEPARATOR, 0, nullptr, MF_SEPARATOR},
+      {MF_OWNERDRAW, 5, reinterpret_cast<const char*>(0x1234), MF_OWNERDRAW},
+      {MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Sub", MF_POPUP | (1u << 8)},
+  };
+  for (const Case& c : cases) ASSERT_TRUE(AppendMenuA(menu, c.flags, c.id, c.text));
+  ASSERT_EQ(GetMenuItemCount(menu), 7);
+  for (UINT i = 0; i < 7; ++i) EXPECT_EQ(GetMenuState(menu, i, MF_BYPOSITION), cases[i].state) << i;
+  EXPECT_EQ(GetMenuItemID(menu, 1), 2u);
+  EXPECT_EQ(GetMenuItemID(menu, 6), static_cast<UINT>(-1));  // a popup item has no command
+  EXPECT_EQ(GetSubMenu(menu, 6), sub);
+  // By command, through the submenus.
+  EXPECT_EQ(GetMenuState(menu, 7, MF_BYCOMMAND), 0u);
+  char text[16];
+  MENUITEMINFOA info;
+  info.fMask = MIIM_STRING | MIIM_DATA | MIIM_FTYPE;
+  info.dwTypeData = text;
+  info.cch = sizeof text;
+  ASSERT_TRUE(GetMenuItemInfoA(menu, 0, TRUE, &info));
+  EXPECT_STREQ(text, "&Plain");
+  ASSERT_TRUE(GetMenuItemInfoA(menu, 5, TRUE, &info));
+  EXPECT_EQ(info.dwItemData, 0x1234u);
+  EXPECT_EQ(info.fType & MFT_OWNERDRAW, static_cast<UINT>(MFT_OWNERDRAW));
+  // Inserted before an item named by its command.
+  MENUITEMINFOA first;
+  first.fMask = MIIM_ID | MIIM_STRING;
+  first.wID = 9;
+  first.dwTypeData = const_cast<char*>("First");
+  ASSERT_TRUE(InsertMenuItemA(menu, 1, FALSE, &first));
+  EXPECT_EQ(GetMenuItemID(menu, 0), 9u);
+  ASSERT_TRUE(DeleteMenu(menu, 2, MF_BYCOMMAND));
+  EXPECT_EQ(GetMenuItemCount(menu), 7);
+  EXPECT_FALSE(GetMenuItemInfoA(menu, 2, FALSE, &info));
+  // Destroying a menu destroys its submenus.
+  ASSERT_TRUE(DestroyMenu(menu));
+  EXPECT_FALSE(IsMenu(menu));
+  EXPECT_FALSE(IsMenu(sub));
+  EXPECT_FALSE(AppendMenuA(menu, MF_STRING, 1, "x"));
+}
+
+TEST(PlatformMenus, TheClassLibraryBuildsThePlatformMenuFromTheVisibleItems) {
+  using namespace win;
+  TMenuForm* form = TMenuForm::Make();
+  HMENU file = GetSubMenu(form->MainMenu1->Handle(), 0);
+  ASSERT_EQ(GetMenuItemCount(form->MainMenu1->Handle()), 3);
+  ASSERT_EQ(GetMenuItemCount(file), 12);  // the hidden item is left out
+  char text[64];
+  MENUITEMINFOA info;
+  info.fMask = MIIM_STRING | MIIM_STATE | MIIM_FTYPE | MIIM_ID | MIIM_BITMAP | MIIM_DATA;
+  info.dwTypeData = text;
+  info.cch = sizeof text;
+  ASSERT_TRUE(GetMenuItemInfoA(file, 0, TRUE, &info));
+  EXPECT_STREQ(text, "&New\tCtrl+N");
+  EXPECT_EQ(info.wID, form->NewItem->Command());
+  EXPECT_EQ(info.dwItemData, reinterpret_cast<ULONG_PTR>(form->NewItem));
+  EXPECT_NE(info.hbmpItem, nullptr);  // the image list's picture
+  ASSERT_TRUE(GetMenuItemInfoA(file, 2, TRUE, &info));
+  EXPECT_NE(info.hbmpItem, nullptr);  // the item's own bitmap
+  ASSERT_TRUE(GetMenuItemInfoA(file, 5, TRUE, &info));
+  EXPECT_EQ(info.fType, static_cast<UINT>(MFT_RADIOCHECK));
+  EXPECT_EQ(info.fState, static_cast<UINT>(MFS_CHECKED));
+  EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION), static_cast<UINT>(MF_SEPARATOR));
+  EXPECT_EQ(GetMenuState(file, 7, MF_BYPOSITION), static_cast<UINT>(MF_DEFAULT));
+  EXPECT_EQ(GetMenuState(file, 8, MF_BYPOSITION), static_cast<UINT>(MFS_GRAYED));  // grayed and disabled
+  EXPECT_EQ(GetMenuState(file, 9, MF_BYPOSITION), MF_POPUP | (2u << 8));
+  // Owner drawing: every item, separators too, is owner-drawn and carries no text; a change of an
+  // item makes the platform menu anew.
+  form->MainMenu1->SetOwnerDraw(true);
+  file = GetSubMenu(form->MainMenu1->Handle(), 0);
+  for (UINT i = 0; i < 12; ++i) EXPECT_TRUE(GetMenuState(file, i, MF_BYPOSITION) & MF_OWNERDRAW) << i;
+  form->HiddenItem->SetVisible(true);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(form->MainMenu1->Handle(), 0)), 13);
   delete form;
 }
 

@@ -245,7 +245,9 @@ TEST_F(MenuWindows, OwnerDrawnItemsAreMeasuredOnceAndDrawnInTheirRectangles) {
     EXPECT_FALSE(popupDraws[i].Selected);
     y += measured[i].Rect.Height();
   }
-  // The client area lies 3 pixels inside the window on every side.
+  // Below its top-level item; the client area lies 3 pixels inside the window on every side.
+  EXPECT_EQ(popupRect.Left, BarItem(0).Left);
+  EXPECT_EQ(popupRect.Top, BarItem(0).Bottom);
   EXPECT_EQ(clientOrigin.Left - popupRect.Left, 3);
   EXPECT_EQ(clientOrigin.Top - popupRect.Top, 3);
   EXPECT_EQ(popupRect.Right - popupRect.Left, width + 6);
@@ -309,6 +311,23 @@ TEST_F(MenuWindows, ChoosingAnItemClicksItByMouseKeyMnemonicAndShortcut) {
   RunMenu([&] { Key(Widget, Qt::Key_F10); },
           {[&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Down); },
            [&] { Key(Widget, Qt::Key_Return); }});
+  // Up from the first item goes round to the last; separators are skipped; a disabled item can be
+  // selected but Enter does not choose it.
+  RunMenu([&] { Key(Widget, Qt::Key_F10); },
+          {[&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Up); }, [&] { Key(Widget, Qt::Key_Up); },
+           [&] { Key(Widget, Qt::Key_Up); }, [&] { Key(Widget, Qt::Key_Return); },
+           [&] { EXPECT_EQ(GetMenuWindowCount(), 1); }, [&] { Key(Widget, Qt::Key_Escape); },
+           [&] { Key(Widget, Qt::Key_Escape); }});
+  // Alt pressed and let go alone selects the bar; Down past Save skips the separator to Tool bar.
+  RunMenu(
+      [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QApplication::sendEvent(Widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QApplication::sendEvent(Widget, &release);
+      },
+      {[&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Down); },
+       [&] { Key(Widget, Qt::Key_Down); }, [&] { Key(Widget, Qt::Key_Return); }});
   // Alt+F drops the level down; the mnemonic letter chooses.
   RunMenu([&] { Key(Widget, Qt::Key_F, Qt::AltModifier, "f"); }, {[&] { Key(Widget, Qt::Key_X, {}, "x"); }});
   // The disabled item's mnemonic does nothing.
@@ -319,7 +338,8 @@ TEST_F(MenuWindows, ChoosingAnItemClicksItByMouseKeyMnemonicAndShortcut) {
   Key(Widget, Qt::Key_N, Qt::ControlModifier);
   Key(Widget, Qt::Key_D, Qt::ControlModifier);
   Key(Widget, Qt::Key_F5);
-  EXPECT_EQ(Form->Clicks, (std::vector<AnsiString>{"NewItem", "OpenItem", "ExitItem", "NewItem", "RefreshItem"}));
+  EXPECT_EQ(Form->Clicks, (std::vector<AnsiString>{"NewItem", "OpenItem", "ToolBarItem", "ExitItem", "NewItem",
+                                                   "RefreshItem"}));
 }
 
 TEST_F(MenuWindows, SubmenusOpenBesideTheirItemAndEscClosesOneLevel) {
