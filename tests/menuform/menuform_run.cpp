@@ -1,6 +1,7 @@
 // The test window as a program, for the run under a real display. It prints where the bar's items are
 // and, whenever popup menu windows are shown, where their items are ("item LEVEL POSITION l t r b", screen
-// coordinates), and every item chosen ("clicked NAME"); the Exit item ends the program.
+// coordinates), when the last of them closes ("menus closed"), and every item chosen ("clicked NAME"); the
+// Exit item ends the program.
 #include <cstdio>
 
 #include <QTimer>
@@ -39,6 +40,10 @@ class TRun : public TObject {
         RECT r;
         if (GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r)) Print("item", level, i, r);
       }
+      std::fflush(stdout);
+    }
+    if (now.empty() && !printed.empty()) {
+      std::printf("menus closed\n");
       std::fflush(stdout);
     }
     printed = now;
