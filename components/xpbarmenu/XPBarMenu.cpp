@@ -131,9 +131,8 @@ void TXPBarMenu::SetActive(bool value) {
 }
 
 void TXPBarMenu::RepaintMenuBar() {
-  // Reading the form's window handle creates the window when it does not exist yet (the platform's menu
-  // bars, which DrawMenuBar repaints, are not in yet).
-  if (FOwnerForm != nullptr) FOwnerForm->Handle();
+  // Reading the form's window handle creates the window when it does not exist yet.
+  if (FOwnerForm != nullptr) DrawMenuBar(FOwnerForm->Handle());
 }
 
 void TXPBarMenu::SetOverrideOwnerDraw(bool value) {

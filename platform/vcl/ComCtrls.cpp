@@ -1246,6 +1246,16 @@ TRect TStatusBar::PanelRect(int index) const {
   return Rect(x, 2, right - 2, Height());
 }
 
+int TStatusBar::AccessiblePartCount() const { return FSimplePanel ? 1 : FPanels->Count(); }
+
+AnsiString TStatusBar::AccessiblePartText(int index) const {
+  return FSimplePanel ? FSimpleText : FPanels->Items(index)->Text();
+}
+
+TRect TStatusBar::AccessiblePartRect(int index) const {
+  return FSimplePanel ? Rect(0, 2, Width(), Height()) : PanelRect(index);
+}
+
 void TStatusBar::Paint(QPainter& p) {
   p.setFont(Font()->ToQFont());
   p.setPen(ToQColor(Font()->Color()));
@@ -1259,7 +1269,7 @@ void TStatusBar::Paint(QPainter& p) {
     p.drawText(q.adjusted(3, 1, -3, -1), flags, ToQString(text));
   };
   if (FSimplePanel) {
-    drawPanel(Rect(0, 2, Width(), Height()), FSimpleText, taLeftJustify);
+    drawPanel(AccessiblePartRect(0), FSimpleText, taLeftJustify);
   } else {
     for (int i = 0; i < FPanels->Count(); ++i)
       drawPanel(PanelRect(i), FPanels->Items(i)->Text(), FPanels->Items(i)->Alignment());

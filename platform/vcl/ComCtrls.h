@@ -457,6 +457,9 @@ class TStatusBar : public TWinControl {
   // The panel rectangles in the client area, in order.
   TRect PanelRect(int index) const;
   TAccessibleRole AccessibleRole() const override { return arStatusBar; }
+  int AccessiblePartCount() const override;
+  AnsiString AccessiblePartText(int index) const override;
+  TRect AccessiblePartRect(int index) const override;
 
  protected:
   void Paint(QPainter& painter) override;

@@ -130,6 +130,11 @@ class TControl : public TComponent {
   // Assistive technology reads the role, the caption without its surrounding blanks and the widget's
   // states; a push button's press action clicks it.
   virtual TAccessibleRole AccessibleRole() const { return arDefault; }
+  // Texts that the control paints in parts of its own (a status bar's panels), read as labels: their
+  // number, and each one's text and place in the client area.
+  virtual int AccessiblePartCount() const { return 0; }
+  virtual AnsiString AccessiblePartText(int) const { return AnsiString(); }
+  virtual TRect AccessiblePartRect(int) const { return Rect(0, 0, 0, 0); }
 
   // The Qt widget; created on first use by CreateWidget, then given the control's state.
   QWidget* Widget();

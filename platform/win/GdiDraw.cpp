@@ -1,5 +1,6 @@
 // Pixels, lines, shapes and blits, drawn by hand span by span so that the pixel rules hold exactly.
 #include <cmath>
+#include <cstring>
 
 #include "win/GdiInternal.h"
 
@@ -600,11 +601,50 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     PaintBrushSpans(dc, RectSpans(x, y, x + width, y + height), dc->s.brush, R2_COPYPEN);
     return TRUE;
   }
+  if (rop == BLACKNESS || rop == WHITENESS) {
+    PaintSpans(dc, RectSpans(x, y, x + width, y + height), rop == WHITENESS ? RGB(255, 255, 255) : 0, R2_COPYPEN);
+    return TRUE;
+  }
   Blit(dc, x, y, width, height, rop, [](int, int) -> COLORREF { return 0; });
   return TRUE;
 }
 
 namespace {
+
+// An unscaled source copy from an image that the destination does not draw into: row by row, the raw
+// pixels between surfaces of the same depth (32 bits made opaque), decoded and encoded again between
+// others. False (nothing done) when the source is the screen or one of the destination's images.
+bool UnscaledCopy(HDC__* dc, int x, int y, int width, int height, const SourceReader& reader, int sox, int soy) {
+  if (!reader.image || reader.bits == 0 || reader.dc->kind == DCKind::Screen) return false;
+  for (const Target& t : DCTargets(dc))
+    if (t.image == reader.image) return false;
+  const int ox = dc->s.viewportOrg.X, oy = dc->s.viewportOrg.Y;
+  const QRect& reach = reader.reach;
+  ForEachPiece(dc, RectSpans(x, y, x + width, y + height), [&](Target& t, int dy, int a, int b) {
+    // The source row and columns of the piece, cut by the source's reach.
+    const int row = soy + dy - oy - y, shift = sox - ox - x;
+    if (row < reach.top() || row > reach.bottom()) return;
+    a = std::max(a, reach.left() - shift);
+    b = std::min(b, reach.right() + 1 - shift);
+    if (a >= b) return;
+    const uchar* in = reader.image->constScanLine(row + reader.offset.y());
+    uchar* out = t.image->scanLine(dy + t.offset.y());
+    const int from = a + shift + reader.offset.x(), to = a + t.offset.x(), n = b - a;
+    if (t.bits == reader.bits && (t.bits == 16 || t.bits == 15)) {
+      std::memcpy(out + 2 * to, in + 2 * from, 2 * static_cast<size_t>(n));
+    } else if (t.bits == reader.bits && t.bits == 32) {
+      const uint32_t* s32 = reinterpret_cast<const uint32_t*>(in) + from;
+      uint32_t* d32 = reinterpret_cast<uint32_t*>(out) + to;
+      for (int i = 0; i < n; ++i) d32[i] = s32[i] | 0xFF000000u;
+    } else {
+      for (int i = 0; i < n; ++i)
+        WriteRaw(*t.image, t.bits, to + i, dy + t.offset.y(),
+                 EncodePixel(t.bits, DecodePixel(reader.bits, ReadRaw(*reader.image, reader.bits, from + i,
+                                                                      row + reader.offset.y()))));
+    }
+  });
+  return true;
+}
 
 BOOL StretchCopy(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
                  int sourceHeight, DWORD rop, COLORREF key) {
@@ -635,8 +675,11 @@ BOOL StretchCopy(HDC dest, int x, int y, int width, int height, HDC source, int 
     Blit(dc, x, y, width, height, rop, [](int, int) -> COLORREF { return 0; });
     return TRUE;
   }
-  // The source rectangle is read first, so a source that is the destination reads the old pixels.
   SourceReader reader(src);
+  if (rop == SRCCOPY && key == CLR_INVALID && !flipX && !flipY && width == sourceWidth && height == sourceHeight &&
+      UnscaledCopy(dc, x, y, width, height, reader, sx + src->s.viewportOrg.X, sy + src->s.viewportOrg.Y))
+    return TRUE;
+  // The source rectangle is read first, so a source that is the destination reads the old pixels.
   const int sox = sx + src->s.viewportOrg.X, soy = sy + src->s.viewportOrg.Y;
   std::vector<COLORREF> pixels(static_cast<size_t>(sourceWidth) * sourceHeight);
   for (int j = 0; j < sourceHeight; ++j)

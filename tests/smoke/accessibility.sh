@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Read through the desktop's accessibility bus, as a screen reader does: the tool bar shows four push
-# buttons with their captions; pressing "关于" opens the About box, a dialog whose "关闭" closes it when
+# buttons with their captions, the status bar its three panels as labels (the middle one the maker's
+# line); pressing "关于" opens the About box, a dialog whose "关闭" closes it when
 # pressed; pressing "退出" ends the program with exit code 0.
 # Usage: accessibility.sh EXE DRIVER_LIB MDBWRITE SAMPLE_SOURCE
 set -euo pipefail
@@ -20,6 +21,10 @@ push button|关于|enabled|Press
 push button|退出|enabled|Press'
 seen=$(atspi toolbar)
 [ "$seen" = "$expected" ] || { printf 'tool bar read as:\n%s\n' "$seen" >&2; exit 1; }
+seen=$(atspi statusbar)
+[ "$(wc -l <<<"$seen")" -eq 3 ] && [ "$(sed -n '1p;3p' <<<"$seen" | sort -u)" = "label|" ] &&
+  sed -n 2p <<<"$seen" | grep -qx 'label|栖禾软件 .*  www\..*' ||
+  { printf 'status bar read as:\n%s\n' "$seen" >&2; exit 1; }
 atspi press 关于
 herb_wait_window '^关于$' >/dev/null || { echo "pressing 关于 opened no About box" >&2; exit 1; }
 expected='dialog|关于

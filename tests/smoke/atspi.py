@@ -3,6 +3,7 @@
 Usage: atspi.py APP toolbar         the tool bar's buttons on the screen: "role|name|states|actions" a line
        atspi.py APP dialog          the dialog on the screen and its buttons: "dialog|name", then as above
        atspi.py APP press NAME      presses the push button NAME on the screen through its action
+       atspi.py APP statusbar       the status bar's parts: "role|name" a line
        atspi.py APP panes           the widths of the tree and of the details pane: "TREE MEMO"
 """
 import sys
@@ -90,6 +91,11 @@ def main():
     elif command == "press":
         button = must(next((b for b in buttons(app) if b.get_name() == sys.argv[3]), None), f"button {sys.argv[3]}")
         button.do_action(actions(button).index("Press"))
+    elif command == "statusbar":
+        bar = must(find(app, "status bar"), "status bar")
+        for i in range(bar.get_child_count()):
+            part = bar.get_child_at_index(i)
+            print(f"{part.get_role_name()}|{part.get_name()}")
     elif command == "panes":
         print(width(app, "tree"), width(app, "text"))
 

@@ -12,6 +12,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "win/MenuInternal.h"
+#include "win/TestSeams.h"
 #include "win/Windows.h"
 #include "xpbarmenu/XPBarMenu.h"
 

@@ -29,6 +29,20 @@ constexpr TColor kSeparator = 0x646464;    // SeparatorColor
 constexpr TColor kChecked = 0x008000;      // CheckedColor
 constexpr TColor kFontColor = 0x000000;
 constexpr TColor kUntouched = 0x030201;    // the surface before a paint
+constexpr TColor kRed = 0x0000FF;
+constexpr TColor kKey = 0xFF00FF;
+
+// A picture of the given width, 16 high: the key colour with a red 8 x 8 square at (4, 4).
+inline TBitmap* SquarePicture(int width) {
+  auto* b = new TBitmap;
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(width, 16);
+  b->Canvas()->Brush()->SetColor(kKey);
+  b->Canvas()->FillRect(Rect(0, 0, width, 16));
+  b->Canvas()->Brush()->SetColor(kRed);
+  b->Canvas()->FillRect(Rect(4, 4, 12, 12));
+  return b;
+}
 
 // The user's handlers of the tests, each one a function set by the test.
 struct Handlers : TObject {
@@ -136,13 +150,12 @@ class PaintTest : public ::testing::Test {
     canvas.SetHandle(nullptr);
   }
 
-  // The smallest rectangle that holds every pixel that a paint changed (empty when none).
-  TRect TouchedBox(TRect area) {
-    const TColor untouched = Stored(kUntouched);
+  // The smallest rectangle that holds every pixel of the area that passes the test (empty when none).
+  TRect BoxWhere(TRect area, const std::function<bool(TColor)>& test) {
     TRect box{area.Right, area.Bottom, area.Left, area.Top};
     for (int y = area.Top; y < area.Bottom; ++y)
       for (int x = area.Left; x < area.Right; ++x)
-        if (Px(x, y) != untouched) {
+        if (test(Px(x, y))) {
           box.Left = std::min<int>(box.Left, x);
           box.Top = std::min<int>(box.Top, y);
           box.Right = std::max<int>(box.Right, x + 1);
@@ -150,19 +163,13 @@ class PaintTest : public ::testing::Test {
         }
     return box.Left < box.Right ? box : TRect{};
   }
-
-  // The smallest rectangle that holds every pixel of the colour inside the area (empty when none).
+  // Of every pixel of the colour; of every pixel that a paint changed.
   TRect BoxOf(TColor color, TRect area) {
-    TRect box{area.Right, area.Bottom, area.Left, area.Top};
-    for (int y = area.Top; y < area.Bottom; ++y)
-      for (int x = area.Left; x < area.Right; ++x)
-        if (Px(x, y) == color) {
-          box.Left = std::min<int>(box.Left, x);
-          box.Top = std::min<int>(box.Top, y);
-          box.Right = std::max<int>(box.Right, x + 1);
-          box.Bottom = std::max<int>(box.Bottom, y + 1);
-        }
-    return box.Left < box.Right ? box : TRect{};
+    return BoxWhere(area, [color](TColor c) { return c == color; });
+  }
+  TRect TouchedBox(TRect area) {
+    const TColor untouched = Stored(kUntouched);
+    return BoxWhere(area, [untouched](TColor c) { return c != untouched; });
   }
 };
 

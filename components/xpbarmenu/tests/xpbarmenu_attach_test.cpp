@@ -225,7 +225,10 @@ TEST_F(XPBarMenuAttach, AnItemLinkedAfterItsNoticeWaitsForTheNextWalk) {
   auto* sub = new TMenuItem(Main);
   close->Add(sub);
   EXPECT_TRUE(Free(close));
-  bar->AttachMenuFamily(Open);
+  // Painting a sibling ends in the walk of its level.
+  TBitmap surface;
+  surface.SetSize(200, 100);
+  bar->HandleDrawItem(Open, surface.Canvas(), Rect(0, 0, 150, 20), false);
   for (TMenuItem* item : {save, close, sub}) EXPECT_TRUE(AttachedTo(item, bar)) << item->Caption();
   // Never a level above.
   auto* top = new TMenuItem(Main);

@@ -7,21 +7,6 @@
 
 namespace {
 
-constexpr TColor kRed = 0x0000FF;
-constexpr TColor kKey = 0xFF00FF;
-
-// A picture of the given width, 16 high: the key colour with a red 8 x 8 square at (4, 4).
-TBitmap* SquarePicture(int width) {
-  auto* b = new TBitmap;
-  b->SetPixelFormat(pf32bit);
-  b->SetSize(width, 16);
-  b->Canvas()->Brush()->SetColor(kKey);
-  b->Canvas()->FillRect(Rect(0, 0, width, 16));
-  b->Canvas()->Brush()->SetColor(kRed);
-  b->Canvas()->FillRect(Rect(4, 4, 12, 12));
-  return b;
-}
-
 class PainterTest : public PaintTest {
  public:
   TImageList* Images = nullptr;

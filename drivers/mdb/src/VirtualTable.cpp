@@ -123,14 +123,19 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     return SQLITE_ERROR;
   }
   TableData& data = module->Data(index);
-  std::string sql = "CREATE TABLE x (";
-  const std::vector<ColumnInfo>& cols = data.Info().columns;
-  for (size_t i = 0; i < cols.size(); ++i) {
-    if (i) sql += ", ";
-    sql += QuoteName(cols[i].name) + " " + DeclaredType(cols[i]);
+  int rc = SQLITE_NOMEM;
+  try {
+    std::string sql = "CREATE TABLE x (";
+    const std::vector<ColumnInfo>& cols = data.Info().columns;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (i) sql += ", ";
+      sql += QuoteName(cols[i].name) + " " + DeclaredType(cols[i]);
+    }
+    sql += ")";
+    rc = sqlite3_declare_vtab(db, sql.c_str());
+  } catch (const std::exception&) {
+    return SQLITE_NOMEM;
   }
-  sql += ")";
-  int rc = sqlite3_declare_vtab(db, sql.c_str());
   if (rc != SQLITE_OK) return rc;
   auto* t = new (std::nothrow) Table;
   if (t == nullptr) return SQLITE_NOMEM;
@@ -174,6 +179,10 @@ int BestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
     data.Load(kept);  // the statement's own columns, when it is prepared
   } catch (const OdbcError& e) {
     return Failed(vt, e);
+  } catch (const std::bad_alloc&) {
+    return SQLITE_NOMEM;
+  } catch (const std::exception& e) {
+    return Failed(vt, OdbcError("HY000", e.what()));
   }
 
   // Equalities on Text columns compared in the database's order, by column number.
@@ -277,6 +286,8 @@ int Filter(sqlite3_vtab_cursor* cur, int, const char* idxStr, int argc, sqlite3_
     return Failed(cur->pVtab, e);
   } catch (const std::bad_alloc&) {
     return SQLITE_NOMEM;
+  } catch (const std::exception& e) {
+    return Failed(cur->pVtab, OdbcError("HY000", e.what()));
   }
   return SQLITE_OK;
 }
@@ -307,9 +318,10 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
   Cursor& c = *CursorOf(cur);
   TableData& data = *TableOf(cur->pVtab)->data;
   const ColumnInfo& info = data.Info().columns[static_cast<size_t>(col)];
-  uint32_t row = c.Row();
+  const uint32_t row = c.Row();
   try {
     if (!data.Kept(col)) {
+      // Read at the row's place, with the row's other columns that the statement returns.
       bool asked = c.rowColumns[static_cast<size_t>(col)];
       c.rowColumns[static_cast<size_t>(col)] = true;
       if (c.readRow != row || !asked) {
@@ -323,22 +335,26 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
         ResultNumberOrText(ctx, *v);
       else
         sqlite3_result_text(ctx, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
-      return SQLITE_OK;
+    } else if (data.IsNull(row, col)) {
+      sqlite3_result_null(ctx);
+    } else if (IsWholeNumber(info)) {
+      ResultNumberOrText(ctx, data.Text(row, col));
+    } else {
+      std::string_view text = data.Text(row, col);  // kept until the connection closes
+      sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
   } catch (const OdbcError& e) {
     Failed(cur->pVtab, e);
     sqlite3_result_error(ctx, e.what(), -1);
     return SQLITE_ERROR;
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+    return SQLITE_NOMEM;
+  } catch (const std::exception& e) {
+    Failed(cur->pVtab, OdbcError("HY000", e.what()));
+    sqlite3_result_error(ctx, e.what(), -1);
+    return SQLITE_ERROR;
   }
-  if (data.IsNull(row, col)) {
-    sqlite3_result_null(ctx);
-    return SQLITE_OK;
-  }
-  std::string_view text = data.Text(row, col);
-  if (IsWholeNumber(info))
-    ResultNumberOrText(ctx, text);
-  else
-    sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
   return SQLITE_OK;
 }
 

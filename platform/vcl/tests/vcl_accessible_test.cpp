@@ -112,6 +112,38 @@ TEST_F(AccessibleTest, AModalWindowIsADialog) {
   EXPECT_EQ(Of(&box)->role(), QAccessible::Window);
 }
 
+TEST_F(AccessibleTest, StatusPanelsAreLabels) {
+  status->SetAlign(alBottom);
+  for (const char* text : {"", " Maker 000-0000  www.example.com ", "right"}) {
+    TStatusPanel* p = status->Panels()->Add();
+    p->SetWidth(100);
+    p->SetText(text);
+  }
+  QAccessibleInterface* bar = Of(status);
+  const int widgets = bar->childCount() - 3;
+  std::vector<QString> names;
+  for (int i = 0; i < 3; ++i) {
+    QAccessibleInterface* part = bar->child(widgets + i);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->role(), QAccessible::StaticText);
+    EXPECT_EQ(part->parent(), bar);
+    EXPECT_EQ(bar->indexOfChild(part), widgets + i);
+    names.push_back(part->text(QAccessible::Name));
+  }
+  EXPECT_EQ(names, (std::vector<QString>{"", "Maker 000-0000  www.example.com", "right"}));
+  TRect r = status->PanelRect(1);
+  EXPECT_EQ(bar->child(widgets + 1)->rect(),
+            QRect(status->Widget()->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height())));
+  // One panel across the bar: one label; the others are gone.
+  QAccessibleInterface* last = bar->child(widgets + 2);
+  status->SetSimpleText("simple");
+  status->SetSimplePanel(true);
+  EXPECT_EQ(bar->childCount(), widgets + 1);
+  EXPECT_EQ(bar->child(widgets)->text(QAccessible::Name), QString("simple"));
+  EXPECT_FALSE(last->isValid());
+  EXPECT_EQ(bar->indexOfChild(last), -1);
+}
+
 TEST_F(AccessibleTest, StatesFollowTheControl) {
   EXPECT_FALSE(Of(query)->state().disabled);
   EXPECT_TRUE(Of(disabled)->state().disabled);
