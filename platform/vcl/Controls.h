@@ -246,7 +246,11 @@ class TWinControl : public TControl {
   // and client device contexts draw into the image that its top-level window keeps.
   win::HWND Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
+  // Destroys the platform window, the children's first; the next Handle() makes a new one.
+  void DestroyHandle();
   void SetBounds(int left, int top, int width, int height) override;
+  // A control that moves to another parent lets its window go (it is made again under the new one).
+  void SetParent(TWinControl* parent) override;
 
   // ---- alignment ----
   void DisableAlign();
