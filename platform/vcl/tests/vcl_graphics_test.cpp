@@ -327,7 +327,8 @@ TEST(Windows, AControlMovedToAnotherParentGetsAWindowThere) {
   EXPECT_EQ(win::GetParent(control->Handle()), second.Handle());
   EXPECT_EQ(r, Bounds(200 + FrameBorderWidth + 10, 100 + FrameBorderWidth + FrameCaptionHeight + 10, 20, 20));
   // Destroying the parent's window lets the children's go first.
-  second.DestroyHandle();
+  TWinControl& window = second;
+  window.DestroyHandle();
   EXPECT_FALSE(control->HandleAllocated());
 }
 
