@@ -369,6 +369,7 @@ void TWinControl::DestroyHandle() {
   if (!FHandle) return;
   for (TControl* c : FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  DestroyWnd();
   win::DestroyWindow(FHandle);
   FHandle = nullptr;
 }

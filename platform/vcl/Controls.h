@@ -295,8 +295,9 @@ class TWinControl : public TControl {
   virtual TRect WindowClientRect() const;
   // Gives the platform window the control's place.
   virtual void UpdateWindowPlace();
-  // Called once the platform window has been made and placed.
+  // Called once the platform window has been made and placed, and right before it is destroyed.
   virtual void CreateWnd() {}
+  virtual void DestroyWnd() {}
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
   void FontChanged() override;

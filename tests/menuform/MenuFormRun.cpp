@@ -41,6 +41,10 @@ class TRun : public TObject {
       }
       std::fflush(stdout);
     }
+    if (now.empty() && !printed.empty()) {
+      std::printf("menus closed\n");
+      std::fflush(stdout);
+    }
     printed = now;
   }
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test window under Xvfb: a click opens the File level, the mouse moves over its items and opens the
-# Recent submenu, a screenshot is taken, an item of the submenu is chosen; then File and Exit end the
-# program. Usage: menu_run.sh EXE SCREENSHOT
+# Recent submenu, a screenshot is taken, an item of the submenu is chosen; the Help level is closed by a
+# click outside the program's windows; then File and Exit end the program. Usage: menu_run.sh EXE SCREENSHOT
 set -euo pipefail
 exe=$1 shot=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +20,16 @@ import -window root "$shot"
 xdotool click 1
 sleep 0.3
 grep -q '^clicked Recent2Item$' "$MENU_OUT" || { echo "the submenu item was not chosen" >&2; cat "$MENU_OUT" >&2; exit 1; }
+# A click outside the program's windows closes the menus.
+closed() { grep -c '^menus closed$' "$MENU_OUT" || true; }
+move $(centre bar 0 2)
+xdotool click 1
+sleep 0.3
+n=$(closed)
+move 900 700
+xdotool click 1
+for _ in $(seq 30); do [ "$(closed)" -gt "$n" ] && break; sleep 0.1; done
+[ "$(closed)" -gt "$n" ] || { echo "a click outside left the menus open" >&2; exit 1; }
 # File, then Exit, the level's last item.
 move $(centre bar 0 0)
 xdotool click 1
