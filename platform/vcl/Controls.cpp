@@ -362,7 +362,21 @@ TWinControl::~TWinControl() {
     delete c;  // leaves FControls through RemoveChild
     if (!FControls.empty() && FControls.back() == c) FControls.pop_back();
   }
-  if (FHandle) win::DestroyWindow(FHandle);
+  DestroyHandle();
+}
+
+void TWinControl::DestroyHandle() {
+  if (!FHandle) return;
+  for (TControl* c : FControls)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  DestroyWnd();
+  win::DestroyWindow(FHandle);
+  FHandle = nullptr;
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+  if (parent != Parent()) DestroyHandle();
+  TControl::SetParent(parent);
 }
 
 win::HWND TWinControl::Handle() {

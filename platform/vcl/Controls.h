@@ -246,7 +246,11 @@ class TWinControl : public TControl {
   // and client device contexts draw into the image that its top-level window keeps.
   win::HWND Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
+  // Destroys the platform window, the children's first; the next Handle() makes a new one.
+  void DestroyHandle();
   void SetBounds(int left, int top, int width, int height) override;
+  // A control that moves to another parent lets its window go (it is made again under the new one).
+  void SetParent(TWinControl* parent) override;
 
   // ---- alignment ----
   void DisableAlign();
@@ -291,8 +295,9 @@ class TWinControl : public TControl {
   virtual TRect WindowClientRect() const;
   // Gives the platform window the control's place.
   virtual void UpdateWindowPlace();
-  // Called once the platform window has been made and placed.
+  // Called once the platform window has been made and placed, and right before it is destroyed.
   virtual void CreateWnd() {}
+  virtual void DestroyWnd() {}
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
   void FontChanged() override;

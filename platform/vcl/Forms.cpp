@@ -398,6 +398,7 @@ void TCustomForm::VisibleChanged() {
     case wsMinimized: w->showMinimized(); break;
     default: w->showNormal(); break;
   }
+  if (FMenu) Handle();  // the menu bar lives in the window (made again after it was let go)
   UpdateWindowPlace();
 }
 

@@ -140,7 +140,7 @@ class TCustomForm : public TWinControl {
   // painted again into its new image.
   void UpdateWindowPlace() override;
   void CreateWnd() override;
-  void DestroyHandle();
+  void DestroyWnd() override;
   void PaintMenuBar(QWidget* widget);
   // A press on the bar (widget coordinates); true when it was on the bar.
   bool MenuBarMouseDown(int x, int y, int globalX, int globalY);

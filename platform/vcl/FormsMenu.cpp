@@ -44,9 +44,7 @@ void TCustomForm::CreateWnd() {
   UpdateMenuBar();
 }
 
-// The window itself goes with the control.
-void TCustomForm::DestroyHandle() {
-  if (!HandleAllocated()) return;
+void TCustomForm::DestroyWnd() {
   HWND hwnd = Handle();
   if (FMenu) FMenu->SetWindowHandle(nullptr);
   SetWindowImageChanged(hwnd, nullptr);

@@ -7,3 +7,4 @@
 #include "win/WinMenu.h"
 #include "win/CommCtrl.h"
 #include "win/CodePage.h"
+#include "win/OdbcInst.h"

@@ -402,3 +402,124 @@ TEST_F(MenuWindows, PopupMenusOpenAtThePointAndStayOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The messages that a plain platform window gets from the menus it owns.
+struct OwnerLog {
+  std::vector<MEASUREITEMSTRUCT> Measures;
+  std::vector<DRAWITEMSTRUCT> Draws;
+  std::vector<UINT> Commands;
+};
+OwnerLog* Log = nullptr;
+
+LRESULT OwnerProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MEASUREITEM) {
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    m->itemWidth = 100;
+    m->itemHeight = m->itemData == 0 ? 5 : 20;
+    Log->Measures.push_back(*m);
+    return TRUE;
+  }
+  if (message == WM_DRAWITEM) {
+    auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    Log->Draws.push_back(*d);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(d->hDC, &d->rcItem, white);
+    DeleteObject(white);
+    return TRUE;
+  }
+  if (message == WM_COMMAND) Log->Commands.push_back(LOWORD(wParam));
+  return 0;
+}
+
+TEST(PlatformMenus, OwnerDrawMessagesCarryTheItemsStatesAndRectangles) {
+  OwnerLog log;
+  Log = &log;
+  HWND owner = CreatePlatformWindow(nullptr);
+  SetWindowProcA(owner, OwnerProc);
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(sub, MF_OWNERDRAW, 20, reinterpret_cast<LPCSTR>(20));
+  HMENU menu = CreatePopupMenu();
+  struct Case {
+    UINT flags;
+    UINT_PTR id;
+    UINT state;  // ODS_ of the item drawn at the show
+  } cases[] = {
+      {MF_OWNERDRAW, 1, 0},
+      {MF_OWNERDRAW | MF_CHECKED, 2, ODS_CHECKED},
+      {MF_OWNERDRAW | MF_GRAYED, 3, ODS_GRAYED | ODS_DISABLED},
+      {MF_OWNERDRAW | MF_DEFAULT, 4, ODS_DEFAULT},
+      {MF_OWNERDRAW | MF_SEPARATOR, 0, 0},
+      {MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), 0},
+  };
+  for (const Case& c : cases)
+    AppendMenuA(menu, c.flags, c.id, reinterpret_cast<LPCSTR>(c.flags & MF_SEPARATOR ? 0 : c.id + 100));
+
+  QImage shot;
+  RECT client{};
+  UINT chosen = 0;
+  RunMenu([&] { chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 40, 0, owner, nullptr)); },
+          {[&] {
+             HWND popup = GetMenuWindow(0);
+             POINT o{0, 0};
+             ClientToScreen(popup, &o);
+             GetClientRect(popup, &client);
+             OffsetRect(&client, o.X, o.Y);
+             RECT r = WindowRectInImage(popup);
+             shot = WindowImage(popup).copy(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+           },
+           [&] {
+             QWidget* any = QApplication::topLevelWidgets().front();
+             Mouse(any, QEvent::MouseMove, QPoint(client.Left + 10, client.Top + 25));  // the second item
+           },
+           [&] {
+             QWidget* any = QApplication::topLevelWidgets().front();
+             Mouse(any, QEvent::MouseButtonPress, QPoint(client.Left + 10, client.Top + 25));
+             Mouse(any, QEvent::MouseButtonRelease, QPoint(client.Left + 10, client.Top + 25));
+           }});
+  EXPECT_EQ(chosen, 2u);
+  EXPECT_TRUE(log.Commands.empty());  // the command came back, no message
+  ASSERT_EQ(log.Measures.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(log.Measures[i].CtlType, static_cast<UINT>(ODT_MENU));
+    EXPECT_EQ(log.Measures[i].itemID, cases[i].flags & MF_POPUP ? 0u : static_cast<UINT>(cases[i].id));
+  }
+  ASSERT_GE(log.Draws.size(), 6u + 1);
+  int y = 0;
+  for (size_t i = 0; i < 6; ++i) {
+    const DRAWITEMSTRUCT& d = log.Draws[i];
+    int h = cases[i].flags & MF_SEPARATOR ? 5 : 20;
+    EXPECT_EQ(d.itemAction, static_cast<UINT>(ODA_DRAWENTIRE));
+    EXPECT_EQ(d.itemState, cases[i].state) << i;
+    EXPECT_EQ(d.rcItem, (RECT{0, y, 100, y + h})) << i;
+    EXPECT_EQ(d.hwndItem, reinterpret_cast<HWND>(menu));
+    y += h;
+  }
+  EXPECT_EQ(client.Bottom - client.Top, y);
+  EXPECT_EQ(client.Right - client.Left, 100);
+  // The selection moved onto the checked item.
+  EXPECT_EQ(log.Draws[6].itemAction, static_cast<UINT>(ODA_SELECT));
+  EXPECT_EQ(log.Draws[6].itemState, static_cast<UINT>(ODS_SELECTED | ODS_CHECKED));
+  // The platform's arrow after the owner-drawn item that opens a submenu, over its white.
+  ASSERT_FALSE(shot.isNull());
+  DWORD text = GetSysColor(COLOR_MENUTEXT);
+  int arrowY = 3 + (y - 20) + 10;
+  EXPECT_EQ(shot.pixel(3 + 100 - 10, arrowY) & 0xFFFFFF, qRgb(GetRValue(text), GetGValue(text), GetBValue(text)) & 0xFFFFFF);
+  EXPECT_EQ(shot.pixel(3 + 50, arrowY) & 0xFFFFFF, 0xFFFFFFu);
+
+  // Without TPM_RETURNCMD the owner gets the command.
+  RunMenu([&] { TrackPopupMenu(menu, 0, 50, 40, 0, owner, nullptr); },
+          {[&] {
+            QWidget* any = QApplication::topLevelWidgets().front();
+            Key(any, Qt::Key_Down);
+            Key(any, Qt::Key_Return);
+          }});
+  EXPECT_EQ(log.Commands, (std::vector<UINT>{1}));
+  DestroyMenu(menu);
+  SetWindowProcA(owner, nullptr);
+  DestroyWindow(owner);
+  Log = nullptr;
+}
+
+}  // namespace

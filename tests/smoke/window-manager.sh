@@ -25,13 +25,23 @@ actions=$(herb_atoms "$main" _NET_WM_ALLOWED_ACTIONS)
 for a in MOVE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT CLOSE; do has "$actions" "$a" || fail "main window cannot $a"; done
 [ "$(herb_atoms "$main" _NET_WM_WINDOW_TYPE)" = NORMAL ] || fail "main window type $(herb_atoms "$main" _NET_WM_WINDOW_TYPE)"
 xprop -id "$main" WM_TRANSIENT_FOR | grep -q 'not found' || fail "main window belongs to another"
+motif() { xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //'; }
+# Motif hints: functions move, resize (for maximising), minimise, maximise, close; decorations border,
+# title, menu, minimise and maximise buttons, no resize handles.
+[ "$(motif "$main")" = "0x3, 0x3e, 0x7a, 0x0, 0x0" ] || fail "main window Motif hints $(motif "$main")"
 
 # A drag of its border's corner leaves its size.
 herb_client_geometry "$main"
 x=$CX y=$CY w=$CW h=$CH
 [ "$w x $h" = "741 x 512" ] || fail "main window client $w x $h"
-xdotool mousemove $((x + w)) $((y + h + 3)); sleep 0.2
-xdotool mousedown 1; sleep 0.2; xdotool mousemove $((x + w + 120)) $((y + h + 90)); sleep 0.3; xdotool mouseup 1; sleep 0.5
+# The grip at the right end of openbox's handle under the client area; the pointer moves in steps.
+xdotool mousemove $((x + w - 5)) $((y + h + 2)); sleep 0.2
+xdotool mousedown 1; sleep 0.2
+for s in 1 2 3 4; do xdotool mousemove $((x + w - 5 + 30 * s)) $((y + h + 2 + 20 * s)); sleep 0.1; done
+sleep 0.3
+herb_client_geometry "$main"
+[ "$CW x $CH" = "741 x 512" ] || fail "dragging the border resizes the main window to $CW x $CH"
+xdotool mouseup 1; sleep 0.5
 herb_client_geometry "$main"
 [ "$CW x $CH" = "741 x 512" ] || fail "the border drag resized the main window to $CW x $CH"
 [ "$(panes)" = "204 529" ] || fail "panes $(panes) before maximising"
@@ -50,8 +60,7 @@ owner=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
 states=$(herb_atoms "$box" _NET_WM_STATE)
 for s in MODAL SKIP_TASKBAR; do has "$states" "$s" || fail "About box state lacks $s"; done
 # Motif hints: functions move and close only; decorations border, title and menu only.
-[ "$(xprop -id "$box" _MOTIF_WM_HINTS | sed 's/.*= //')" = "0x3, 0x24, 0x1a, 0x0, 0x0" ] ||
-  fail "About box Motif hints $(xprop -id "$box" _MOTIF_WM_HINTS)"
+[ "$(motif "$box")" = "0x3, 0x24, 0x1a, 0x0, 0x0" ] || fail "About box Motif hints $(motif "$box")"
 herb_client_geometry "$box"
 xdotool mousemove $((CX + 272 + 37)) $((CY + 136 + 12)); sleep 0.2
 herb_input_until "! xdotool search --name '^关于$' >/dev/null" xdotool click 1 || fail "the About box did not close"

@@ -2,7 +2,8 @@
 // platform shows a level: its window made and placed, its classic frame, then every item drawn. With
 // the component, every item paint sums the level's heights again, paints the whole side bar and the
 // flat frame; next to it, in the same run, the same level painted by the platform without the
-// component (OwnerDraw off). Prints the time of one level and of one item, median of many levels.
+// component (OwnerDraw off). Prints the time of one level and of one item, median of many levels, and
+// the same with the flat frame, the gradient and the side bar left out one after the other.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -94,6 +95,13 @@ int main(int argc, char** argv) {
   PaintLevels(form, drawn, 20);
   Report("platform, not owner-drawn", PaintLevels(form, plain, kLevels));
   Report("component: side bar, flat frame, gradient", PaintLevels(form, drawn, kLevels));
+  // Where the time goes: the same level with one part after the other left out.
+  bar->SetFlatMenu(false);
+  Report("  without the flat frame", PaintLevels(form, drawn, kLevels));
+  bar->SetGradient(false);
+  Report("  and without the gradient", PaintLevels(form, drawn, kLevels));
+  bar->SetBarStyle(TBarStyle::bsNone);
+  Report("  and without the side bar", PaintLevels(form, drawn, kLevels));
   delete form;
   return 0;
 }

@@ -45,7 +45,7 @@ class PainterTest : public PaintTest {
 
 // The rectangles of one popup item with ARect (0, 0, 150, 21) under each setting, seen through what is
 // painted: the icon column's fill (Gradient off), the check box of the checked item, the caption.
-TEST_F(PainterTest, ItemRectanglesOfTheExamples) {
+TEST_F(PainterTest, ItemRectangles) {
   struct Case {
     const char* name;
     std::function<void(PainterTest&, TMenuItem*)> setup;
@@ -286,6 +286,26 @@ TEST_F(PainterTest, SelectionOfAPopupItem) {
       EXPECT_EQ(Px(149, 10), Stored(clBtnHighlight));
     }
   }
+
+  // With the gradient background a disabled selected item gets its background as any other item.
+  Renew();
+  TMenuItem* item = AddItem(Popup, "");
+  item->SetEnabled(false);
+  Paint(item, Rect(0, 0, 150, 21), true);
+  EXPECT_EQ(Px(100, 10), LightenColor(Canvas(), kIcon, 96));
+  EXPECT_EQ(BoxOf(Stored(kSelectBorder), Rect(0, 0, 200, 40)), TRect{});
+}
+
+// Every item gets its check mark, a separator too; a checked item with its own bitmap and no image
+// list gets the box with the tick under its picture.
+TEST_F(PainterTest, CheckMarkOfEveryItem) {
+  Bar->SetGradient(false);
+  TMenuItem* line = AddItem(Popup, "-");
+  line->SetChecked(true);
+  Paint(line, Rect(0, 0, 150, 3));
+  // The 10 x 10 square centred in the icon rectangle (22, 0, 46, 4): (29, -3).
+  EXPECT_EQ(Str(BoxOf(Stored(kChecked), Rect(0, 0, 200, 40))), Str(Rect(29, 0, 39, 7)));
+  EXPECT_EQ(Px(30, 2), clBlack);  // the tick's short leg: (L + 1, T + 5)
 }
 
 }  // namespace

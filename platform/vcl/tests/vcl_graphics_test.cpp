@@ -307,3 +307,29 @@ TEST(Canvas, OnAFormsFrameAndOnAControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Windows, AControlMovedToAnotherParentGetsAWindowThere) {
+  TForm first(nullptr), second(nullptr);
+  first.SetBounds(0, 0, 100, 80);
+  second.SetBounds(200, 100, 100, 80);
+  TWinControl* control = new TWinControl(&first);
+  control->SetParent(&first);
+  control->SetBounds(10, 10, 20, 20);
+  win::HWND old = control->Handle();
+  EXPECT_EQ(win::GetParent(old), first.Handle());
+  control->SetParent(&second);
+  EXPECT_FALSE(control->HandleAllocated());
+  EXPECT_FALSE(win::IsWindow(old));
+  win::RECT r;
+  win::GetWindowRect(control->Handle(), &r);
+  EXPECT_EQ(win::GetParent(control->Handle()), second.Handle());
+  EXPECT_EQ(r, Bounds(200 + FrameBorderWidth + 10, 100 + FrameBorderWidth + FrameCaptionHeight + 10, 20, 20));
+  // Destroying the parent's window lets the children's go first.
+  TWinControl& window = second;
+  window.DestroyHandle();
+  EXPECT_FALSE(control->HandleAllocated());
+}
+
+}  // namespace

@@ -22,8 +22,9 @@ HFONT MakeFont(const char* face, int height, int escapement = 0) {
 
 // Draws on a white w x h surface with a black text colour, transparent background, a 13-pixel font,
 // and returns the picture.
-std::vector<std::string> Draw(int w, int h, const std::function<void(HDC)>& draw, int escapement = 0) {
-  Surface s(w, h);
+std::vector<std::string> Draw(int w, int h, const std::function<void(HDC)>& draw, int escapement = 0,
+                              int bits = 32) {
+  Surface s(w, h, bits);
   HFONT font = MakeFont("Tahoma", -13, escapement);
   HGDIOBJ old = SelectObject(s.dc, font);
   SetBkMode(s.dc, TRANSPARENT);
@@ -194,6 +195,21 @@ TEST(Text, EscapementNineHundredReadsUpwardFromThePoint) {
         ASSERT_EQ(turned[y][x], '#') << u << "," << v;
       }
     }
+}
+
+TEST(Text, SamePixelsAtEveryDepth) {
+  auto draw = [](HDC dc) {
+    RECT r{1, 1, 38, 40};
+    DrawTextA(dc, "&Fx\nW", -1, &r, 0);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(255, 0, 0));
+    TextOutA(dc, 20, 20, "y", 1);
+  };
+  const auto reference = Draw(40, 40, draw);
+  ASSERT_GT(Inked(reference), 0);
+  for (int bits : kDepths) EXPECT_EQ(Draw(40, 40, draw, 0, bits), reference) << bits;
+  const auto turned = Draw(40, 40, draw, 900);
+  for (int bits : kDepths) EXPECT_EQ(Draw(40, 40, draw, 900, bits), turned) << bits;
 }
 
 TEST(Text, AnsiTextIsGbkAndMetricsAgree) {
