@@ -386,6 +386,27 @@ TEST_F(MenuWindows, SubmenusOpenBesideTheirItemAndEscClosesOneLevel) {
   EXPECT_EQ(Form->Clicks, (std::vector<AnsiString>{"Recent1Item"}));
 }
 
+// Changes an item while the menu is being drawn: the platform menu is made anew under the menus shown.
+class TChanger : public TObject {
+ public:
+  TMenuItem* Item = nullptr;
+  void DrawItem(TObject*, TCanvas*, TRect, bool) { Item->SetCaption(Item->Caption() + "+"); }
+};
+
+TEST_F(MenuWindows, AMenuMadeAnewWhileShownClosesTheMenus) {
+  TChanger changer;
+  changer.Item = Form->SaveItem;
+  Form->MainMenu1->SetOwnerDraw(true);
+  Form->OpenItem->OnDrawItem = TMenuDrawItemEvent(&changer, &TChanger::DrawItem);
+  // The next input finds the menus gone and ends the loop, instead of reaching freed items.
+  bool shown = false;
+  RunMenu(PressBar(0), {[&] { shown = GetMenuWindowCount() == 1; }, [&] { MoveTo(Centre(BarItem(1))); }});
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(GetMenuWindowCount(), 0);
+  EXPECT_EQ(Form->SaveItem->Caption(), "&Save+");
+  EXPECT_TRUE(Form->Clicks.empty());
+}
+
 TEST_F(MenuWindows, AClickOutsideClosesTheMenus) {
   RunMenu(PressBar(1), {[&] { MoveTo(Centre(BarItem(2))); },  // the next top-level item drops down
                         [&] { EXPECT_EQ(GetMenuOfWindow(GetMenuWindow(0)), GetSubMenu(Bar(), 2)); },
