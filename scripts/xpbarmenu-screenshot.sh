@@ -11,10 +11,12 @@ shot=${1:-$build/screenshot-xpbarmenu.png}
 . "$root/tests/menuform/menu_report.sh"
 menu_start "$build/tests/menuform/xpbarmenu_run"
 move $(centre bar 0 0)
-xdotool click 1
+until_reported item 0 0 xdotool click 1
 move $(centre item 0 0)
 move $(centre item 0 1)
+# Recent opens its submenu; the mouse wiggles on it until the submenu is shown.
 move $(centre item 0 9)
+until_reported item 1 1 xdotool mousemove_relative -- 0 1
 move $(centre item 1 1)
 sleep 0.5
 import -window root "$shot"

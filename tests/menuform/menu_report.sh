@@ -12,6 +12,24 @@ menu_start() {
   sleep 0.5
 }
 
+# Whether the program has reported the item: reported WHAT LEVEL POSITION.
+reported() { grep -q "^$1 $2 $3 " "$MENU_OUT"; }
+
+# Repeats an input until the item is reported (a first input can come before the window takes it):
+# until_reported WHAT LEVEL POSITION COMMAND...
+until_reported() {
+  local what=$1 level=$2 position=$3
+  shift 3
+  for _ in $(seq 5); do
+    "$@"
+    for _ in $(seq 20); do
+      reported "$what" "$level" "$position" && return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}
+
 # The centre of the last reported item: centre WHAT LEVEL POSITION (waits for it).
 centre() {
   local line=""

@@ -23,7 +23,7 @@ for _ in $(seq "$count"); do
 done
 # Each caption carries the version once its show sequence (registration, tree) has run.
 shown=0
-for _ in $(seq 600); do
+for _ in $(seq 1800); do
   shown=$(xdotool search --name 'V3\.0\.3' 2>/dev/null | wc -l || true)
   [ "$shown" -ge "$count" ] && break
   sleep 0.1

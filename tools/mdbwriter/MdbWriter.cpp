@@ -580,6 +580,7 @@ void WriteMdb(const std::string& path, const Database& db) {
   struct Entry {
     std::u16string name;
     uint32_t page;
+    std::string properties;
   };
   std::vector<Entry> entries;
   for (size_t ti = 0; ti < db.tables.size(); ++ti) {
@@ -624,10 +625,10 @@ void WriteMdb(const std::string& path, const Database& db) {
       w.AddRow(cells, where);
     }
     w.Finish();
-    entries.push_back({tableNames[ti], w.DefinitionPage()});
+    entries.push_back({tableNames[ti], w.DefinitionPage(), t.properties});
   }
 
-  auto catalogRow = [&](uint32_t id, const std::u16string& name, uint32_t flags) {
+  auto catalogRow = [&](uint32_t id, const std::u16string& name, uint32_t flags, const std::string& properties) {
     std::vector<Cell> cells(catalogCols.size());
     cells[0] = Fixed32(id);
     cells[1] = Fixed32(kTablesContainerId);
@@ -636,10 +637,11 @@ void WriteMdb(const std::string& path, const Database& db) {
     cells[4] = FixedDouble(header.created);
     cells[5] = FixedDouble(header.created);
     cells[6] = Fixed32(flags);
+    if (!properties.empty()) cells[7] = Cell{false, properties};
     catalog.AddRow(cells, "the catalog row of '" + win::WideToUtf8(name) + "'");
   };
-  catalogRow(kCatalogPage, u"MSysObjects", 0x80000002u);
-  for (const Entry& e : entries) catalogRow(e.page, e.name, 0);
+  catalogRow(kCatalogPage, u"MSysObjects", 0x80000002u, "");
+  for (const Entry& e : entries) catalogRow(e.page, e.name, 0, e.properties);
   catalog.Finish();
 
   // Page 1: the map of every page in use.

@@ -23,6 +23,7 @@ struct Table {
   std::string name;  // UTF-8
   std::vector<Column> columns;
   std::vector<std::vector<Value>> rows;  // each row holds one value per column
+  std::string properties;                // raw property list of the table's catalog entry; "" for none
 };
 
 struct Database {

@@ -3,7 +3,7 @@
 
 namespace {
 
-// The gradient's shade at a painting position, as the table of IconWidth 24 has it.
+// The gradient's shade at a painting position, with IconWidth 24.
 int ShadeLeftToRight(int position) {
   if (position == 0) return 1;
   if (position <= 28) return 1 + 3 * position;  // 4 to 85
@@ -126,7 +126,7 @@ class FrameTest : public PaintTest {
     return rows;
   }
 
-  // The frame as the table of steps says which pixels each step covers, in screen coordinates, a later
+  // The frame as the pixels that each drawing step covers, in screen coordinates, a later
   // step over an earlier one; nothing inside the client area; the rest of the ring untouched.
   void ExpectFrame(bool rightToLeft, bool gradient) {
     const int L = Place.Left, T = Place.Top, R = Place.Right, B = Place.Bottom, iw = Bar->IconWidth();
@@ -190,7 +190,7 @@ class FrameTest : public PaintTest {
   }
 };
 
-TEST_F(FrameTest, EveryStepOfTheTable) {
+TEST_F(FrameTest, EveryStepOfTheFrame) {
   struct Case {
     const char* name;
     RECT place;

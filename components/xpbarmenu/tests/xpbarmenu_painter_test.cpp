@@ -45,7 +45,7 @@ class PainterTest : public PaintTest {
 
 // The rectangles of one popup item with ARect (0, 0, 150, 21) under each setting, seen through what is
 // painted: the icon column's fill (Gradient off), the check box of the checked item, the caption.
-TEST_F(PainterTest, ItemRectanglesOfTheExamples) {
+TEST_F(PainterTest, ItemRectangles) {
   struct Case {
     const char* name;
     std::function<void(PainterTest&, TMenuItem*)> setup;

@@ -162,7 +162,7 @@ TEST_F(MenuBarItemTest, DisabledAndWithoutDrawSelect) {
 
 class TextTest : public PaintTest {
  protected:
-  // The caption as the table of passes draws it: over `background` in the area, every pass in its
+  // The caption drawn pass by pass: over `background` in the area, every pass in its
   // colour at its offset (dx, dy, and the right edge widened by dr), in `style`, then the shortcut.
   struct Pass {
     int dx, dy, dr;

@@ -62,6 +62,7 @@ Engine::Engine(std::unique_ptr<MdbFile> file)
 }
 
 Engine::~Engine() {
+  for (auto& [sql, st] : idle_) sqlite3_finalize(st);
   if (db_) sqlite3_close_v2(db_);
 }
 
@@ -91,6 +92,11 @@ int Engine::Authorize(void* self, int action, const char*, const char* name, con
 }
 
 sqlite3_stmt* Engine::Prepare(const std::string& sql) {
+  if (auto idle = idle_.find(sql); idle != idle_.end()) {
+    sqlite3_stmt* st = idle->second;
+    idle_.erase(idle);
+    return st;
+  }
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   tables_.TakeError();
@@ -116,6 +122,18 @@ sqlite3_stmt* Engine::Prepare(const std::string& sql) {
     throw OdbcError("42000", "Characters found after the end of the SQL statement", kErrSyntax);
   }
   return stmt;
+}
+
+void Engine::Release(sqlite3_stmt* stmt) {
+  constexpr size_t kIdle = 16;
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  const char* sql = sqlite3_sql(stmt);
+  if (idle_.size() >= kIdle || sql == nullptr) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  idle_.emplace(sql, stmt);
 }
 
 OdbcError Engine::Error(int rc) const {

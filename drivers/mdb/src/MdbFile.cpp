@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,24 @@ constexpr size_t kDefaultBindSize = MDB_BIND_SIZE;
 [[noreturn]] void Damaged(const std::string& path, const std::string& what) {
   throw OdbcError("08001", "The database file '" + path + "' is damaged (" + what + ")", kErrDamaged);
 }
+
+// Damage found while reading a table, after the file was opened.
+[[noreturn]] void DamagedRead(const std::string& path, const std::string& what) {
+  throw OdbcError("HY000", "The database file '" + path + "' is damaged (" + what + ")", kErrDamaged);
+}
+
+// Runs a check of the file's structures for a table; damage is reported as found while reading.
+template <class F>
+auto CheckedRead(const std::string& path, const std::string& table, F check) {
+  try {
+    return check();
+  } catch (const FileDamage& e) {
+    DamagedRead(path, "table '" + table + "': " + e.what());
+  }
+}
+
+// Access keeps dates from the year 100 to 9999.
+bool IsDate(double days) { return std::isfinite(days) && days >= -657434.0 && days < 2958466.0; }
 
 // Frees a table definition of libmdb when the scope ends.
 struct TableDefGuard {
@@ -144,6 +163,12 @@ std::unique_ptr<MdbFile> MdbFile::Open(const std::string& path, const std::strin
   file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file->fd_ < 0)
     throw OdbcError("08001", "Cannot open '" + path + "': " + std::strerror(errno), kErrFileNotFound);
+  file->check_ = std::make_unique<FileCheck>(file->fd_, static_cast<uint64_t>(st.st_size), file->header_.dbKey);
+  try {
+    file->check_->Catalog();
+  } catch (const FileDamage& e) {
+    Damaged(path, e.what());
+  }
   MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
   file->handle_ = mdb;
   if (mdb == nullptr) Damaged(path, "libmdb cannot read it");
@@ -168,6 +193,12 @@ void MdbFile::ReadCatalog() {
   for (unsigned i = 0; i < catalog->len; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
     if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry)) continue;
+    CheckedTable checked;
+    try {
+      checked = check_->TableDefinition(static_cast<uint32_t>(entry->table_pg));
+    } catch (const FileDamage& e) {
+      Damaged(path_, std::string("table '") + entry->object_name + "': " + e.what());
+    }
     TableDefGuard def{mdb_read_table(entry)};
     if (def.t == nullptr || mdb_read_columns(def.t) == nullptr)
       Damaged(path_, std::string("the definition of table '") + entry->object_name + "' cannot be read");
@@ -192,6 +223,7 @@ void MdbFile::ReadCatalog() {
       info.columns.push_back(std::move(ci));
     }
     tables_.push_back(std::move(info));
+    checked_.push_back(std::move(checked));
   }
 }
 
@@ -209,7 +241,7 @@ void* MdbFile::Definition(const TableInfo& table) {
     MdbTableDef* t = mdb_read_table(static_cast<MdbCatalogEntry*>(table.entry));
     if (t == nullptr || mdb_read_columns(t) == nullptr) {
       if (t) mdb_free_tabledef(t);
-      Damaged(path_, "the definition of table '" + table.name + "' cannot be read");
+      DamagedRead(path_, "the definition of table '" + table.name + "' cannot be read");
     }
     definitions_[i] = t;
   }
@@ -224,11 +256,11 @@ void MdbFile::Crack(const TableInfo& table, void* def, unsigned n, const std::ve
   int start = 0;
   size_t size = 0;
   if (mdb_find_row(mdb_, static_cast<int>(n), &start, &size) != 0)
-    Damaged(path_, "a row of table '" + table.name + "' cannot be found");
+    DamagedRead(path_, "a row of table '" + table.name + "' cannot be found");
   start &= kOffsetMask;
   std::vector<MdbField> fields(t->num_cols);
   if (mdb_crack_row(t, start, size, fields.data()) < 0)
-    Damaged(path_, "a row of table '" + table.name + "' cannot be read");
+    DamagedRead(path_, "a row of table '" + table.name + "' cannot be read");
   Convert(table, def, fields.data(), wanted, row);
 }
 
@@ -252,7 +284,7 @@ void MdbFile::Convert(const TableInfo& table, void* def, const void* cracked, co
     }
     if (f.is_null) continue;
     if (f.start < 0 || f.siz < 0 || static_cast<size_t>(f.start) + static_cast<size_t>(f.siz) > pageSize)
-      Damaged(path_, "a value of table '" + table.name + "' lies outside its page");
+      DamagedRead(path_, "a value of table '" + table.name + "' lies outside its page");
     switch (col->col_type) {
       case MDB_OLE:
         break;  // OLE objects have no text form: NULL
@@ -271,6 +303,8 @@ void MdbFile::Convert(const TableInfo& table, void* def, const void* cracked, co
         break;
       }
       case MDB_MEMO: {
+        if (f.siz > 0)
+          CheckedRead(path_, table.name, [&] { return check_->LongValue(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz)); });
         // libmdb cuts a memo at its bind size: make room for the whole value, then restore.
         mdb_set_bind_size(mdb_, MemoBindSize(mdb_->pg_buf, f, pageSize));
         out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_MEMO, f.siz));
@@ -278,6 +312,8 @@ void MdbFile::Convert(const TableInfo& table, void* def, const void* cracked, co
         break;
       }
       default:
+        if (col->col_type == MDB_DATETIME && (f.siz != 8 || !IsDate(mdb_get_double(mdb_->pg_buf, f.start))))
+          DamagedRead(path_, "a date of table '" + table.name + "' is out of range");
         out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, col->col_type, f.siz));
         break;
     }
@@ -291,7 +327,7 @@ bool MdbFile::UsedPages(const TableInfo& table, const unsigned char* map, size_t
       for (int b = 0; p[i] != 0 && b < 8; ++b)
         if (p[i] & (1 << b)) {
           uint64_t page = first + i * 8 + static_cast<uint64_t>(b);
-          if (page > UINT32_MAX) Damaged(path_, "the page map of table '" + table.name + "' reaches past 4 GB");
+          if (page > UINT32_MAX) DamagedRead(path_, "the page map of table '" + table.name + "' reaches past 4 GB");
           if (page != 0) pages.push_back(static_cast<uint32_t>(page));
         }
   };
@@ -311,7 +347,7 @@ bool MdbFile::UsedPages(const TableInfo& table, const unsigned char* map, size_t
     if (mp == 0) continue;
     ssize_t got = ::pread(fd_, page.data(), pageSize, static_cast<off_t>(mp) * static_cast<off_t>(pageSize));
     if (got != static_cast<ssize_t>(pageSize) || page[0] != 0x05)
-      Damaged(path_, "a usage-map page of table '" + table.name + "' cannot be read");
+      DamagedRead(path_, "a usage-map page of table '" + table.name + "' cannot be read");
     bits(page.data() + 4, pageSize - 4, k * perPage);
   }
   return true;
@@ -333,6 +369,7 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
   std::vector<uint8_t> buffer(kRun * pageSize);
   std::vector<MdbField> fields(t->num_cols);
   RowValues row;
+  const CheckedTable& checked = checked_[static_cast<size_t>(&table - tables_.data())];
   for (size_t i = 0; i < pages.size();) {
     size_t n = 1;
     while (n < kRun && i + n < pages.size() && pages[i + n] == pages[i] + n) ++n;
@@ -340,10 +377,15 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
     size_t whole = got > 0 ? static_cast<size_t>(got) / pageSize : 0;
     for (size_t k = 0; k < whole; ++k) {
       std::memcpy(mdb_->pg_buf, buffer.data() + k * pageSize, pageSize);
-      if (mdb_->pg_buf[0] != 0x01 || static_cast<uint32_t>(mdb_get_int32(mdb_->pg_buf, 4)) != t->entry->table_pg)
-        continue;
-      unsigned rows = static_cast<unsigned>(mdb_get_int16(mdb_->pg_buf, mdb_->fmt->row_count_offset));
+      // Every page of the table's usage map is one of its data pages, with a sound row table.
+      const uint32_t tdef = static_cast<uint32_t>(t->entry->table_pg);
+      std::vector<RowSpan> spans = CheckedRead(path_, table.name, [&] {
+        return check_->DataPage(mdb_->pg_buf, pages[i + k], tdef);
+      });
+      unsigned rows = static_cast<unsigned>(spans.size());
       for (unsigned r = 0; r < rows; ++r) {
+        if (spans[r].deleted || spans[r].end == spans[r].start) continue;
+        CheckedRead(path_, table.name, [&] { check_->Row(checked, mdb_->pg_buf, spans[r]); });
         int start = 0;
         size_t size = 0;
         if (mdb_find_row(mdb_, static_cast<int>(r), &start, &size) != 0 || size == 0 || (start & kDeletedFlag))
@@ -353,7 +395,9 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
         onRow(RowPlace{pages[i + k], static_cast<uint16_t>(r)}, row);
       }
     }
-    if (whole < n) return;  // the file ends early: the rows end there, as for libmdb
+    if (whole < n)
+      DamagedRead(path_, "table '" + table.name + "': its usage map names page " + std::to_string(pages[i] + whole) +
+                             ", outside the file");
     i += n;
   }
 }
@@ -364,7 +408,7 @@ void MdbFile::SlowScan(const TableInfo& table, const std::vector<bool>& wanted,
   RowValues row;
   mdb_rewind_table(t);
   while (mdb_fetch_row(t)) {
-    if (t->cur_row == 0) Damaged(path_, "a row of table '" + table.name + "' cannot be found");
+    if (t->cur_row == 0) DamagedRead(path_, "a row of table '" + table.name + "' cannot be found");
     RowPlace place{t->cur_phys_pg, static_cast<uint16_t>(t->cur_row - 1)};
     Crack(table, t, place.row, wanted, row);
     onRow(place, row);
@@ -379,7 +423,14 @@ void MdbFile::ReadRow(const TableInfo& table, const RowPlace& place, const std::
   if (mdb_read_pg(mdb_, place.page) != mdb_->fmt->pg_size || mdb_->pg_buf[0] != 0x01 ||
       static_cast<uint32_t>(mdb_get_int32(mdb_->pg_buf, 4)) != t->entry->table_pg ||
       place.row >= static_cast<unsigned>(mdb_get_int16(mdb_->pg_buf, mdb_->fmt->row_count_offset)))
-    Damaged(path_, "a row of table '" + table.name + "' is no longer where it was");
+    DamagedRead(path_, "a row of table '" + table.name + "' is no longer where it was");
+  const CheckedTable& checked = checked_[static_cast<size_t>(&table - tables_.data())];
+  CheckedRead(path_, table.name, [&] {
+    std::vector<RowSpan> spans = check_->DataPage(mdb_->pg_buf, place.page, static_cast<uint32_t>(t->entry->table_pg));
+    if (spans[place.row].deleted || spans[place.row].end == spans[place.row].start)
+      throw FileDamage("a row is no longer where it was");
+    check_->Row(checked, mdb_->pg_buf, spans[place.row]);
+  });
   Crack(table, t, place.row, wanted, row);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileCheck.h"
 #include "JetHeader.h"
 
 namespace mdbodbc {
@@ -82,7 +83,9 @@ class MdbFile {
   jet::Header header_;
   void* handle_ = nullptr;  // libmdb's MdbHandle
   int fd_ = -1;             // the file, for reading runs of data pages
+  std::unique_ptr<FileCheck> check_;  // the structures are checked before libmdb follows them
   std::vector<TableInfo> tables_;
+  std::vector<CheckedTable> checked_;  // per table, its definition as the checks read it
   std::vector<void*> definitions_;  // per table, opened when first needed
 };
 

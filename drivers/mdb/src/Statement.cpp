@@ -332,10 +332,18 @@ void CheckColumn(Stmt* s, SQLUSMALLINT col) {
 
 }  // namespace
 
+void DropPrepared(Stmt* s) {
+  if (!s->prepared) return;
+  if (s->dbc && s->dbc->engine)
+    s->dbc->engine->Release(s->prepared);
+  else
+    sqlite3_finalize(s->prepared);
+  s->prepared = nullptr;
+}
+
 void OpenRows(Stmt* s, std::vector<ColumnDesc> cols, std::unique_ptr<Cursor> cursor) {
   CloseCursor(s, false);
-  if (s->prepared) sqlite3_finalize(s->prepared);
-  s->prepared = nullptr;
+  DropPrepared(s);
   s->columns = std::move(cols);
   s->cursor = std::move(cursor);
   s->rowsInResult = 0;
@@ -344,8 +352,7 @@ void OpenRows(Stmt* s, std::vector<ColumnDesc> cols, std::unique_ptr<Cursor> cur
 SQLRETURN Prepare(Stmt* s, const std::string& sql) {
   Engine& e = EngineOf(s);
   CloseCursor(s, false);
-  if (s->prepared) sqlite3_finalize(s->prepared);
-  s->prepared = nullptr;
+  DropPrepared(s);
   s->columns.clear();
   s->prepared = e.Prepare(sql);
   s->columns = Describe(s->prepared, e);
