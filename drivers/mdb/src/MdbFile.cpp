@@ -346,6 +346,7 @@ bool MdbFile::UsedPages(const TableInfo& table, const unsigned char* map, size_t
     uint32_t mp = static_cast<uint32_t>(mdb_get_int32(const_cast<unsigned char*>(map), static_cast<int>(1 + 4 * k)));
     if (mp == 0) continue;
     ssize_t got = ::pread(fd_, page.data(), pageSize, static_cast<off_t>(mp) * static_cast<off_t>(pageSize));
+    if (got == static_cast<ssize_t>(pageSize) && header_.dbKey != 0) FileCheck::Decrypt(header_.dbKey, mp, page.data());
     if (got != static_cast<ssize_t>(pageSize) || page[0] != 0x05)
       DamagedRead(path_, "a usage-map page of table '" + table.name + "' cannot be read");
     bits(page.data() + 4, pageSize - 4, k * perPage);
@@ -378,6 +379,7 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
     size_t whole = got > 0 ? static_cast<size_t>(got) / pageSize : 0;
     for (size_t k = 0; k < whole; ++k) {
       std::memcpy(mdb_->pg_buf, buffer.data() + k * pageSize, pageSize);
+      if (header_.dbKey != 0) FileCheck::Decrypt(header_.dbKey, pages[i + k], mdb_->pg_buf);  // as libmdb reads it
       // Every page of the table's usage map is one of its data pages, with a sound row table.
       const uint32_t tdef = static_cast<uint32_t>(t->entry->table_pg);
       std::vector<RowSpan> spans = CheckedRead(path_, table.name, [&] {
