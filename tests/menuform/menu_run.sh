@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test window under Xvfb: a click opens the File level, the mouse moves over its items and opens the
 # Recent submenu, a screenshot is taken, an item of the submenu is chosen; the Help level is closed by a
-# click outside the program's windows; then File and Exit end the program. Usage: menu_run.sh EXE SCREENSHOT
+# click outside the program's windows; a right click on the panel opens its popup menu and an item of it
+# is chosen; then File and Exit end the program. Usage: menu_run.sh EXE SCREENSHOT
 set -euo pipefail
 exe=$1 shot=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,6 +31,15 @@ move 900 700
 xdotool click 1
 for _ in $(seq 30); do [ "$(closed)" -gt "$n" ] && break; sleep 0.1; done
 [ "$(closed)" -gt "$n" ] || { echo "a click outside left the menus open" >&2; exit 1; }
+# A right click on the panel opens its popup menu there; Properties is chosen.
+read -r hx hy <<<"$(centre bar 0 2)"
+move $((hx + 150)) $((hy + 100))
+xdotool click 3
+sleep 0.3
+move $(centre item 0 3)
+xdotool click 1
+sleep 0.3
+grep -q '^clicked PropertiesItem$' "$MENU_OUT" || { echo "the popup menu's item was not chosen" >&2; cat "$MENU_OUT" >&2; exit 1; }
 # File, then Exit, the level's last item.
 move $(centre bar 0 0)
 xdotool click 1
