@@ -382,6 +382,21 @@ TEST_F(MenuWindows, AMenuMadeAnewWhileShownClosesTheMenus) {
   EXPECT_TRUE(Form->Clicks.empty());
 }
 
+TEST_F(MenuWindows, NearTheScreensRightEdgeLevelsStayOnTheScreen) {
+  int sw = GetSystemMetrics(SM_CXSCREEN);
+  Form->SetLeft(sw - 60);
+  RECT parent{}, child{};
+  RunMenu(PressBar(0), {[&] { MoveTo(Centre(Item(FileMenu(), 9))); },
+                        [&] {
+                          parent = WindowRect(GetMenuWindow(0));
+                          child = WindowRect(GetMenuWindow(1));
+                        },
+                        [&] { EndMenu(); }});
+  // The level drops down against the right edge; its submenu opens on the left of it.
+  EXPECT_EQ(parent.Right, sw);
+  EXPECT_EQ(child.Right, parent.Left + 3);
+}
+
 TEST_F(MenuWindows, AClickOutsideClosesTheMenus) {
   RunMenu(PressBar(1), {[&] { MoveTo(Centre(BarItem(2))); },  // the next top-level item drops down
                         [&] { EXPECT_EQ(GetMenuOfWindow(GetMenuWindow(0)), GetSubMenu(Bar(), 2)); },
