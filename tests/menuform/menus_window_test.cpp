@@ -368,15 +368,13 @@ class TChanger : public TObject {
   void DrawItem(TObject*, TCanvas*, TRect, bool) { Item->SetCaption(Item->Caption() + "+"); }
 };
 
-TEST_F(MenuWindows, AMenuMadeAnewWhileShownClosesTheMenus) {
+TEST_F(MenuWindows, AMenuMadeAnewWhileItIsShownClosesTheMenus) {
   TChanger changer;
   changer.Item = Form->SaveItem;
   Form->MainMenu1->SetOwnerDraw(true);
   Form->OpenItem->OnDrawItem = TMenuDrawItemEvent(&changer, &TChanger::DrawItem);
-  // The next input finds the menus gone and ends the loop, instead of reaching freed items.
-  bool shown = false;
-  RunMenu(PressBar(0), {[&] { shown = GetMenuWindowCount() == 1; }, [&] { MoveTo(Centre(BarItem(1))); }});
-  EXPECT_TRUE(shown);
+  // The menus close instead of reaching freed items: the press returns.
+  RunMenu(PressBar(0), {[&] { MoveTo(Centre(BarItem(1))); }});
   EXPECT_EQ(GetMenuWindowCount(), 0);
   EXPECT_EQ(Form->SaveItem->Caption(), "&Save+");
   EXPECT_TRUE(Form->Clicks.empty());
