@@ -195,6 +195,31 @@ TEST_F(MenuWindows, DrawMenuBarMeasuresTheBarAgainAndTheClientAreaFollows) {
   EXPECT_EQ(Form->Panel1->Widget()->geometry().top(), 30);
 }
 
+// Measures a text on the canvas of the measure request, and the same text in the system's menu font.
+class TFontProbe : public TObject {
+ public:
+  int Width = -1, MenuFontWidth = -2;
+  void MeasureItem(TObject*, TCanvas* ACanvas, int&, int&) {
+    Width = ACanvas->TextWidth("File Edit Help");
+    NONCLIENTMETRICSA metrics;
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0);
+    TBitmap b;
+    b.SetSize(1, 1);
+    b.Canvas()->Font()->SetHandle(CreateFontIndirectA(&metrics.lfMenuFont));
+    MenuFontWidth = b.Canvas()->TextWidth("File Edit Help");
+  }
+};
+
+// The canvas of a measure request measures in the system's menu font (its font handle alive).
+TEST_F(MenuWindows, TheMeasureCanvasHasTheMenuFont) {
+  Form->MainMenu1->SetOwnerDraw(true);
+  TFontProbe probe;
+  Form->MainMenu1->Items()->Items(0)->OnMeasureItem = TMenuMeasureItemEvent(&probe, &TFontProbe::MeasureItem);
+  DrawMenuBar(Form->Handle());
+  EXPECT_EQ(probe.Width, probe.MenuFontWidth);
+}
+
 TEST_F(MenuWindows, OwnerDrawnItemsAreMeasuredOnceAndDrawnInTheirRectangles) {
   TRecorder recorder;
   recorder.Attach(Form->MainMenu1->Items());

@@ -79,8 +79,7 @@ SQLRETURN AllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {
 namespace {
 void FreeStmtObject(Stmt* s) {
   CloseCursor(s, false);
-  if (s->prepared) sqlite3_finalize(s->prepared);
-  s->prepared = nullptr;
+  DropPrepared(s);
   if (s->dbc) s->dbc->stmts.erase(s);
   delete s;
 }

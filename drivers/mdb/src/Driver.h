@@ -77,6 +77,8 @@ SQLRETURN GetCursorName(Stmt* s, SQLPOINTER name, SQLSMALLINT bufLen, SQLSMALLIN
 
 // Opens a result made by the driver (catalog functions), replacing any statement of the handle.
 void OpenRows(Stmt* s, std::vector<ColumnDesc> cols, std::unique_ptr<Cursor> cursor);
+// Gives the statement's compiled SQL back to the connection's engine (or frees it without one).
+void DropPrepared(Stmt* s);
 
 // Catalog functions: results made by the driver.
 SQLRETURN Tables(Stmt* s, const std::string* catalog, const std::string* schema, const std::string* table,

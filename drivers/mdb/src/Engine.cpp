@@ -52,6 +52,7 @@ Engine::Engine(std::unique_ptr<MdbFile> file)
   }
   sqlite3_create_collation_v2(db_, kOrderCollation, SQLITE_UTF8, &order_, CompareUtf8, nullptr);
   sqlite3_set_authorizer(db_, &Engine::Authorize, this);
+  sqlite3_progress_handler(db_, 1000, &Engine::Progress, this);
   try {
     tables_.Declare(db_);
   } catch (...) {
@@ -62,7 +63,19 @@ Engine::Engine(std::unique_ptr<MdbFile> file)
 }
 
 Engine::~Engine() {
+  for (auto& [sql, st] : idle_) sqlite3_finalize(st);
   if (db_) sqlite3_close_v2(db_);
+}
+
+void Engine::SetTimeLimit(unsigned long seconds) {
+  limited_ = seconds > 0;
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  file_->SetDeadline(limited_ ? std::optional(deadline_) : std::nullopt);
+}
+
+int Engine::Progress(void* self) {
+  auto* e = static_cast<Engine*>(self);
+  return e->limited_ && std::chrono::steady_clock::now() > e->deadline_ ? 1 : 0;
 }
 
 // Functions that reach outside the data: fts3_tokenizer() shows and replaces the engine's pointers,
@@ -91,6 +104,11 @@ int Engine::Authorize(void* self, int action, const char*, const char* name, con
 }
 
 sqlite3_stmt* Engine::Prepare(const std::string& sql) {
+  if (auto idle = idle_.find(sql); idle != idle_.end()) {
+    sqlite3_stmt* st = idle->second;
+    idle_.erase(idle);
+    return st;
+  }
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   tables_.TakeError();
@@ -118,11 +136,24 @@ sqlite3_stmt* Engine::Prepare(const std::string& sql) {
   return stmt;
 }
 
+void Engine::Release(sqlite3_stmt* stmt) {
+  constexpr size_t kIdle = 16;
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  const char* sql = sqlite3_sql(stmt);
+  if (idle_.size() >= kIdle || sql == nullptr) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  idle_.emplace(sql, stmt);
+}
+
 OdbcError Engine::Error(int rc) const {
   if (std::optional<OdbcError> e = tables_.TakeError()) return *e;
   std::string msg = db_ ? sqlite3_errmsg(db_) : "SQL engine error";
   int primary = rc & 0xFF;
   if (primary == SQLITE_NOMEM) return OdbcError("HY001", "Memory allocation error");
+  if (primary == SQLITE_INTERRUPT) return OdbcError("HYT00", "Timeout expired");
   // A table of the file has no way to be changed: SQLite says so before it asks the authorizer.
   if (primary == SQLITE_AUTH || msg.find("may not be modified") != std::string::npos)
     return OdbcError("42000", "Only SELECT statements can be run: the database is opened read-only",

@@ -332,10 +332,18 @@ void CheckColumn(Stmt* s, SQLUSMALLINT col) {
 
 }  // namespace
 
+void DropPrepared(Stmt* s) {
+  if (!s->prepared) return;
+  if (s->dbc && s->dbc->engine)
+    s->dbc->engine->Release(s->prepared);
+  else
+    sqlite3_finalize(s->prepared);
+  s->prepared = nullptr;
+}
+
 void OpenRows(Stmt* s, std::vector<ColumnDesc> cols, std::unique_ptr<Cursor> cursor) {
   CloseCursor(s, false);
-  if (s->prepared) sqlite3_finalize(s->prepared);
-  s->prepared = nullptr;
+  DropPrepared(s);
   s->columns = std::move(cols);
   s->cursor = std::move(cursor);
   s->rowsInResult = 0;
@@ -344,8 +352,7 @@ void OpenRows(Stmt* s, std::vector<ColumnDesc> cols, std::unique_ptr<Cursor> cur
 SQLRETURN Prepare(Stmt* s, const std::string& sql) {
   Engine& e = EngineOf(s);
   CloseCursor(s, false);
-  if (s->prepared) sqlite3_finalize(s->prepared);
-  s->prepared = nullptr;
+  DropPrepared(s);
   s->columns.clear();
   s->prepared = e.Prepare(sql);
   s->columns = Describe(s->prepared, e);
@@ -366,6 +373,7 @@ SQLRETURN Execute(Stmt* s) {
       throw OdbcError("07002", "COUNT field incorrect: parameter " + std::to_string(i) + " is not bound");
     BindOne(s, i, it->second);
   }
+  e.SetTimeLimit(s->queryTimeout);
   int rc = sqlite3_step(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     OdbcError err = e.Error(rc);
@@ -520,6 +528,7 @@ SQLRETURN Fetch(Stmt* s) {
   s->getDataFinished = false;
   s->getDataWide.clear();
   s->getDataWideReady = false;
+  EngineOf(s).SetTimeLimit(s->queryTimeout);
   bool row = (s->maxRows == 0 || s->rowsInResult < s->maxRows) && s->cursor->Next();
   s->hasRow = row;
   if (!row) {

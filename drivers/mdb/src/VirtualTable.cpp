@@ -200,7 +200,7 @@ int BestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
     if (cons < 0) continue;
     plan.order.push_back(col);
     info->aConstraintUsage[cons].argvIndex = ++plan.equalities;
-    info->aConstraintUsage[cons].omit = 0;  // SQLite checks each row again
+    info->aConstraintUsage[cons].omit = 1;  // the order finds exactly the rows that are equal
   }
 
   // An ORDER BY of Text columns in one direction is served by the same order, after the equalities.
@@ -274,7 +274,10 @@ int Filter(sqlite3_vtab_cursor* cur, int, const char* idxStr, int argc, sqlite3_
     }
     std::vector<std::string_view> probe;
     for (int i = 0; i < plan.equalities; ++i) {
-      if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return SQLITE_OK;  // = NULL is never true
+      // = NULL is never true, nor is text ever equal to a blob; a number compares as its text, as
+      // the column's text type makes SQLite compare it.
+      int type = sqlite3_value_type(argv[i]);
+      if (type == SQLITE_NULL || type == SQLITE_BLOB) return SQLITE_OK;
       const unsigned char* text = sqlite3_value_text(argv[i]);
       if (text == nullptr) return SQLITE_NOMEM;
       probe.emplace_back(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(argv[i])));

@@ -95,6 +95,8 @@ TEST(Loading, ColumnsAskedForAfterOthersWereLoaded) {
 // give the rows that each gives alone.
 TEST(Loading, StatementsInterleavedOnOneConnection) {
   std::vector<Step> steps = Steps();
+  steps.push_back(steps[0]);  // the same text twice at once
+  steps.push_back(steps[2]);
   OdbcClient c(Api::Wide);
   ASSERT_FALSE(c.Connect(FileConnection(HerbFile())));
   std::vector<std::unique_ptr<OpenResult>> open;
@@ -211,6 +213,43 @@ TEST(Loading, EqualityAndOrderOverManyRows) {
   EXPECT_FALSE(all.back()[0]);
   // A long value filters row by row.
   EXPECT_EQ(c.Query("select V from T where M=?", {std::string("mv10042")}), (Rows{{std::string("v10042")}}));
+}
+
+// A parameter of another type than text compares with a Text column as SQLite compares it: a number
+// as its text, a blob never equal.
+TEST(Loading, EqualityWithNumberAndBlobParameters) {
+  mdbw::Database db;
+  db.sortOrder = 1033;
+  db.tables = {{"T", {{"K", mdbw::ColumnType::Text, 10}}, {}}};
+  for (const char* k : {"5", "5.5", "x", "05", "5.0"}) db.tables[0].rows.push_back({std::string(k)});
+  std::string path = WriteDatabase("typed.mdb", db);
+  OdbcClient c(Api::Wide);
+  ASSERT_FALSE(c.Connect(FileConnection(path, "")));
+  auto matches = [&](SQLSMALLINT cType, SQLSMALLINT sqlType, SQLPOINTER value, SQLLEN length) {
+    SQLHSTMT st;
+    EXPECT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, c.Dbc(), &st), SQL_SUCCESS);
+    std::u16string sql = U16("select K from T where K = ? order by K");
+    SQLLEN ind = length;
+    EXPECT_EQ(SQLPrepareW(st, reinterpret_cast<SQLWCHAR*>(sql.data()), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(SQLBindParameter(st, 1, SQL_PARAM_INPUT, cType, sqlType, 10, 0, value, length, &ind), SQL_SUCCESS);
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLExecute(st)));
+    std::vector<std::string> keys;
+    while (SQLFetch(st) == SQL_SUCCESS) {
+      char k[16] = {};
+      SQLLEN n = 0;
+      SQLGetData(st, 1, SQL_C_CHAR, k, sizeof k, &n);
+      keys.push_back(k);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return keys;
+  };
+  SQLINTEGER five = 5;
+  SQLDOUBLE fiveAndAHalf = 5.5, fiveAsDouble = 5.0;
+  char blob[] = {'5'};
+  EXPECT_EQ(matches(SQL_C_SLONG, SQL_INTEGER, &five, sizeof five), (std::vector<std::string>{"5"}));
+  EXPECT_EQ(matches(SQL_C_DOUBLE, SQL_DOUBLE, &fiveAndAHalf, sizeof fiveAndAHalf), (std::vector<std::string>{"5.5"}));
+  EXPECT_EQ(matches(SQL_C_DOUBLE, SQL_DOUBLE, &fiveAsDouble, sizeof fiveAsDouble), (std::vector<std::string>{"5.0"}));
+  EXPECT_TRUE(matches(SQL_C_BINARY, SQL_BINARY, blob, sizeof blob).empty());
 }
 
 }  // namespace
