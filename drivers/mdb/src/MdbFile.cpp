@@ -303,8 +303,20 @@ void MdbFile::Convert(const TableInfo& table, void* def, const void* cracked, co
         break;
       }
       case MDB_MEMO: {
-        if (f.siz > 0)
-          CheckedRead(path_, table.name, [&] { return check_->LongValue(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz)); });
+        if (f.siz > 0 && static_cast<size_t>(f.siz) < kMemoOverhead)
+          DamagedRead(path_, "a long value of table '" + table.name + "' is shorter than its pointer");
+        if (f.siz > 0) {
+          // The value as the checks have read it, chain and all; libmdb decodes only what the driver
+          // cannot.
+          std::string stored = CheckedRead(path_, table.name, [&] {
+            return check_->LongValue(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz));
+          });
+          std::string text;
+          if (DecodeJetText(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), text)) {
+            out = std::move(text);
+            break;
+          }
+        }
         // libmdb cuts a memo at its bind size: make room for the whole value, then restore.
         mdb_set_bind_size(mdb_, MemoBindSize(mdb_->pg_buf, f, pageSize));
         out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_MEMO, f.siz));
