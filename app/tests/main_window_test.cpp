@@ -230,6 +230,43 @@ TEST_F(AppTest, LevelErrorLeavesTheTreeHidden) {
   EXPECT_EQ(Form1->Caption(), G("栖禾软件--岫云药鉴大全"));
 }
 
+// A database file damaged where the herbs lie: the driver reports the damage, the program shows its
+// error box for the failed query, and the window keeps running.
+TEST_F(AppTest, DamagedDatabaseShowsTheErrorAndKeepsRunning) {
+  WriteDatabase(SmallHerbs());
+  std::string path = dir_ + "/QH_XYYJC.mdb";
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The definition of the herb table (it names the column 药物名称), then its first data page.
+  std::u16string name = u"药物名称";
+  std::string ucs2(reinterpret_cast<const char*>(name.data()), name.size() * 2);
+  const size_t page = 4096;
+  auto owner = [&](size_t p) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[p * page + 4]) |
+                                 (static_cast<uint8_t>(bytes[p * page + 5]) << 8));
+  };
+  size_t tdef = 0, data = 0;
+  for (size_t p = 3; p < bytes.size() / page && !tdef; ++p)
+    if (bytes[p * page] == 0x02 && bytes.substr(p * page, page).find(ucs2) != std::string::npos) tdef = p;
+  for (size_t p = 3; p < bytes.size() / page && !data; ++p)
+    if (bytes[p * page] == 0x01 && owner(p) == tdef) data = p;
+  ASSERT_NE(data, 0u);
+  bytes[data * page + 12] = '\xFF';  // the page declares more rows than it can hold
+  bytes[data * page + 13] = '\x7F';
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+  Start();
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].second.find("is damaged"), std::string::npos) << boxes[0].second;
+  EXPECT_TRUE(Form1->Visible());
+  QApplication::processEvents();
+  EXPECT_TRUE(Form1->Visible());
+}
+
 TEST_F(AppTest, NodeImagesFollowChildrenAndExpansion) {
   WriteDatabase({CategoryTable({"解表药", "安神药"}), ContentTable({Herb("解表药", "麻黄")})});
   Start();

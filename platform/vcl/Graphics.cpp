@@ -42,7 +42,8 @@ constexpr ColorIdent kColorIdents[] = {
 uint32_t SysColor(int index) { return win::GetSysColor(index); }
 
 TColor ColorToRGB(TColor color) {
-  if (color < 0) return static_cast<TColor>(SysColor(color & 0xFF));
+  // A system colour is the one with 0xFF in the high byte; any other value is an RGB value.
+  if ((static_cast<uint32_t>(color) >> 24) == 0xFF) return static_cast<TColor>(SysColor(color & 0xFF));
   return color;
 }
 

@@ -83,7 +83,7 @@ constexpr TColor clDefault = 0x20000000;
 
 // The current RGB value (0x00BBGGRR) of a system colour index (the platform's GetSysColor).
 uint32_t SysColor(int index);
-// A system colour replaced by its current value; any other value unchanged.
+// A system colour (0xFF in the high byte) replaced by its current value; any other value unchanged.
 TColor ColorToRGB(TColor color);
 // The colour as the platform takes it: ColorToRGB, high byte cleared.
 win::COLORREF ColorToColorRef(TColor color);

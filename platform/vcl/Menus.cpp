@@ -421,9 +421,8 @@ class TItemCanvas : public TCanvas {
     NONCLIENTMETRICSA metrics;
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0)) {
-      HFONT font = CreateFontIndirectA(&metrics.lfMenuFont);
-      Font()->SetHandle(font);
-      DeleteObject(font);
+      // The font takes the handle over.
+      Font()->SetHandle(CreateFontIndirectA(&metrics.lfMenuFont));
     }
     Font()->SetColor(clMenuText);
   }

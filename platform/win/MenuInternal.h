@@ -69,8 +69,9 @@ RECT BarScreenRect(HWND hwnd, const Bar& bar);
 
 // ---- measuring and layout ----
 // Measures the items not measured yet: owner-drawn ones through WM_MEASUREITEM to owner, the others
-// from their text in the menu font.
-void MeasureItems(Menu& menu, HWND owner, bool inBar);
+// from their text in the menu font. False when a handler destroyed the menu meanwhile (the layouts then
+// stop and leave it).
+bool MeasureItems(Menu& menu, HWND owner, bool inBar);
 void LayoutPopup(Menu& menu, HWND owner);
 // Returns the bar's height.
 int LayoutBar(Menu& menu, HWND owner, int width);

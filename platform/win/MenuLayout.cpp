@@ -88,33 +88,36 @@ char Mnemonic(const std::string& text) {
   return 0;
 }
 
-void MeasureItems(Menu& menu, HWND owner, bool inBar) {
+bool MeasureItems(Menu& menu, HWND owner, bool inBar) {
   struct MemoryDC {
     HDC dc = nullptr;
     ~MemoryDC() {
       if (dc) DeleteDC(dc);
     }
   } memory;
-  for (Item& item : menu.items) {
-    if (item.measured) continue;
-    item.measured = true;
-    if (item.OwnerDraw()) {
+  for (size_t i = 0; i < menu.items.size(); ++i) {
+    if (menu.items[i].measured) continue;
+    menu.items[i].measured = true;
+    if (menu.items[i].OwnerDraw()) {
       MEASUREITEMSTRUCT measure;
       measure.CtlType = ODT_MENU;
-      measure.itemID = item.id;
-      measure.itemData = item.data;
+      measure.itemID = menu.items[i].id;
+      measure.itemData = menu.items[i].data;
+      HMENU handle = &menu;
       SendMessageA(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
-      item.width = static_cast<int>(measure.itemWidth);
-      item.height = static_cast<int>(measure.itemHeight);
+      if (!Live(handle) || i >= menu.items.size()) return false;
+      menu.items[i].width = static_cast<int>(measure.itemWidth);
+      menu.items[i].height = static_cast<int>(measure.itemHeight);
       continue;
     }
     if (!memory.dc) memory.dc = CreateCompatibleDC(nullptr);
-    MeasureText(memory.dc, item, inBar);
+    MeasureText(memory.dc, menu.items[i], inBar);
   }
+  return true;
 }
 
 void LayoutPopup(Menu& menu, HWND owner) {
-  MeasureItems(menu, owner, false);
+  if (!MeasureItems(menu, owner, false)) return;
   int width = 0, y = 0;
   for (Item& item : menu.items) width = std::max(width, item.width);
   // Items stacked without gaps, each as wide as the widest.
@@ -127,7 +130,7 @@ void LayoutPopup(Menu& menu, HWND owner) {
 }
 
 int LayoutBar(Menu& menu, HWND owner, int width) {
-  MeasureItems(menu, owner, true);
+  if (!MeasureItems(menu, owner, true)) return GetSystemMetrics(SM_CYMENU);
   int lineHeight = GetSystemMetrics(SM_CYMENU);
   // Lines of items: a new line when the next item does not fit; each line as high as its highest item.
   std::vector<std::pair<size_t, size_t>> lines;  // [first, last)

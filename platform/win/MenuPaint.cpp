@@ -185,9 +185,11 @@ void DrawPopupItem(Menu& menu, int index, HWND owner, HWND popup, bool selected,
   WindowDC w(popup, false);
   HDC dc = w.dc;
   if (item.OwnerDraw()) {
+    const bool opens = item.sub != nullptr;
+    const RECT rect = item.rect;
     SendDrawItem(owner, &menu, item, dc, selected, action);
     // After an owner-drawn item that opens a submenu the platform adds the arrow.
-    if (item.sub) DrawArrow(dc, item.rect, selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    if (opens) DrawArrow(dc, rect, selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
   } else {
     DrawClassicPopupItem(dc, item, selected);
   }
@@ -211,8 +213,12 @@ void PaintBar(HWND hwnd, Bar& bar) {
     BarDC w(hwnd, bar);
     Fill(w.dc, RECT{0, 0, bar.width, bar.height}, COLOR_MENU);
   }
-  for (int i = 0; i < static_cast<int>(menu->items.size()); ++i)
-    DrawBarItem(hwnd, bar, i, i == bar.selected, ODA_DRAWENTIRE);
+  // A handler may make the menu anew while its items are drawn: it is looked up for each item.
+  for (int i = 0;; ++i) {
+    Bar* now = BarOf(hwnd);
+    if (!now || !(menu = Live(now->menu)) || i >= static_cast<int>(menu->items.size())) break;
+    DrawBarItem(hwnd, *now, i, i == now->selected, ODA_DRAWENTIRE);
+  }
 }
 
 }  // namespace win::menus

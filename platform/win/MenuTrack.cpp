@@ -141,7 +141,8 @@ class Tracker : public QObject {
     SetWindowPlace(l.window, windowRect, RECT{Frame, Frame, w - Frame, h - Frame});
     PaintPopupWindow(l.window);
     levels.push_back(l);
-    for (int i = 0; i < static_cast<int>(menu->items.size()); ++i)
+    // A handler may make the menu anew while its items are drawn: it is looked up for each item.
+    for (int i = 0; (menu = Live(handle)) && i < static_cast<int>(menu->items.size()); ++i)
       DrawPopupItem(*menu, i, owner, l.window, false, ODA_DRAWENTIRE);
     auto* widget = new PopupWidget(l.window);
     levels.back().widget = widget;
@@ -157,7 +158,9 @@ class Tracker : public QObject {
     Menu* menu = Live(handle);
     if (!menu) return SIZE{};
     SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), static_cast<LPARAM>(index));
+    if (!(menu = Live(handle))) return SIZE{};
     LayoutPopup(*menu, owner);
+    if (!(menu = Live(handle))) return SIZE{};
     return SIZE{menu->width + 2 * Frame, menu->height + 2 * Frame};
   }
 
@@ -166,11 +169,13 @@ class Tracker : public QObject {
     Menu* menu = MenuOf(level);
     int index = levels[level].selected;
     if (!menu || index < 0) return;
-    Item& item = menu->items[static_cast<size_t>(index)];
-    if (!item.sub || item.Disabled() || !Live(item.sub)) return;
-    if (levels.size() > level + 1 && levels[level + 1].menu == item.sub) return;
+    const Item& item = menu->items[static_cast<size_t>(index)];
+    HMENU sub = item.sub;
+    if (!sub || item.Disabled() || !Live(sub)) return;
+    if (levels.size() > level + 1 && levels[level + 1].menu == sub) return;
     CloseFrom(level + 1);
-    SIZE size = Prepare(item.sub, static_cast<UINT>(index));
+    SIZE size = Prepare(sub, static_cast<UINT>(index));
+    if (!Intact() || !Live(sub)) return;
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     RECT r;
     RECT itemRect = ItemScreenRect(level, index);
@@ -192,14 +197,16 @@ class Tracker : public QObject {
     x = std::max(x, 0);
     y = std::max(y, 0);
     r = RECT{x, y, x + size.cx, y + size.cy};
-    Open(item.sub, r);
+    Open(sub, r);
     if (selectFirst) Select(levels.size() - 1, Step(levels.size() - 1, -1, 1));
   }
 
   RECT ItemScreenRect(size_t level, int index) const {
     Menu* menu = MenuOf(level);
+    if (!menu || index < 0 || index >= static_cast<int>(menu->items.size())) return RECT{};
     RECT r = menu->items[static_cast<size_t>(index)].rect;
     if (IsBar(level)) {
+      if (!TheBar()) return RECT{};
       RECT bar = BarScreenRect(barWindow, *TheBar());
       OffsetRect(&r, bar.Left, bar.Top);
     } else {
@@ -231,11 +238,19 @@ class Tracker : public QObject {
     Finish(item.id);
   }
 
+  // Every level's menu still exists (a handler may have made its menu anew, or taken the bar away).
+  bool Intact() const {
+    if (levels.empty()) return false;
+    for (size_t k = 0; k < levels.size(); ++k)
+      if (!MenuOf(k) || (IsBar(k) && (!TheBar() || TheBar()->menu != levels[k].menu))) return false;
+    return true;
+  }
   // ---- input ----
 
   // The level and item under a screen point; level -1 when the point is on none of them.
   std::pair<int, int> HitTest(POINT p) const {
     for (size_t k = levels.size(); k-- > 0;) {
+      if (IsBar(k) && !TheBar()) continue;
       RECT area = IsBar(k) ? BarScreenRect(barWindow, *TheBar()) : levels[k].screen;
       if (!PtInRect(&area, p)) continue;
       Menu* menu = MenuOf(k);
@@ -371,7 +386,13 @@ class Tracker : public QObject {
     }
   }
 
+
+
   bool Input(QEvent* event) {
+    if (!Intact()) {
+      Finish(0);
+      return IsInput(event);
+    }
     switch (event->type()) {
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
@@ -393,6 +414,18 @@ class Tracker : public QObject {
         Key(key->key(), key->text());
         return true;
       }
+      default:
+        return IsInput(event);
+    }
+  }
+
+  static bool IsInput(QEvent* event) {
+    switch (event->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease:
+      case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
       case QEvent::Shortcut:
@@ -434,6 +467,7 @@ LRESULT TrackBar(HWND hwnd, int index, bool dropDown, bool selectFirst) {
     tracker.levels.push_back(l);
     tracker.Select(0, index);
     if (dropDown) tracker.OpenSelected(0, selectFirst);
+    if (!tracker.Intact()) return 1;
     id = Run(tracker);
   }
   if (IsWindow(hwnd)) SendMessageA(hwnd, WM_EXITMENULOOP, 0, 0);
@@ -482,6 +516,7 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
     x = std::max(x, 0);
     y = std::max(y, 0);
     tracker.Open(handle, RECT{x, y, x + size.cx, y + size.cy});
+    if (!tracker.Intact()) return flags & TPM_RETURNCMD ? 0 : FALSE;
     id = Run(tracker);
   }
   if (owner && IsWindow(owner)) SendMessageA(owner, WM_EXITMENULOOP, 0, 0);

@@ -195,6 +195,31 @@ TEST_F(MenuWindows, DrawMenuBarMeasuresTheBarAgainAndTheClientAreaFollows) {
   EXPECT_EQ(Form->Panel1->Widget()->geometry().top(), 30);
 }
 
+// Measures a text on the canvas of the measure request, and the same text in the system's menu font.
+class TFontProbe : public TObject {
+ public:
+  int Width = -1, MenuFontWidth = -2;
+  void MeasureItem(TObject*, TCanvas* ACanvas, int&, int&) {
+    Width = ACanvas->TextWidth("File Edit Help");
+    NONCLIENTMETRICSA metrics;
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0);
+    TBitmap b;
+    b.SetSize(1, 1);
+    b.Canvas()->Font()->SetHandle(CreateFontIndirectA(&metrics.lfMenuFont));
+    MenuFontWidth = b.Canvas()->TextWidth("File Edit Help");
+  }
+};
+
+// The canvas of a measure request measures in the system's menu font (its font handle alive).
+TEST_F(MenuWindows, TheMeasureCanvasHasTheMenuFont) {
+  Form->MainMenu1->SetOwnerDraw(true);
+  TFontProbe probe;
+  Form->MainMenu1->Items()->Items(0)->OnMeasureItem = TMenuMeasureItemEvent(&probe, &TFontProbe::MeasureItem);
+  DrawMenuBar(Form->Handle());
+  EXPECT_EQ(probe.Width, probe.MenuFontWidth);
+}
+
 TEST_F(MenuWindows, OwnerDrawnItemsAreMeasuredOnceAndDrawnInTheirRectangles) {
   TRecorder recorder;
   recorder.Attach(Form->MainMenu1->Items());
@@ -359,6 +384,40 @@ TEST_F(MenuWindows, SubmenusOpenBesideTheirItemAndEscClosesOneLevel) {
   EXPECT_EQ(child.Top + 3, recent.Top);
   EXPECT_EQ(afterEsc, 1);
   EXPECT_EQ(Form->Clicks, (std::vector<AnsiString>{"Recent1Item"}));
+}
+
+// Changes an item while the menu is being drawn: the platform menu is made anew under the menus shown.
+class TChanger : public TObject {
+ public:
+  TMenuItem* Item = nullptr;
+  void DrawItem(TObject*, TCanvas*, TRect, bool) { Item->SetCaption(Item->Caption() + "+"); }
+};
+
+TEST_F(MenuWindows, AMenuMadeAnewWhileItIsShownClosesTheMenus) {
+  TChanger changer;
+  changer.Item = Form->SaveItem;
+  Form->MainMenu1->SetOwnerDraw(true);
+  Form->OpenItem->OnDrawItem = TMenuDrawItemEvent(&changer, &TChanger::DrawItem);
+  // The menus close instead of reaching freed items: the press returns.
+  RunMenu(PressBar(0), {[&] { MoveTo(Centre(BarItem(1))); }});
+  EXPECT_EQ(GetMenuWindowCount(), 0);
+  EXPECT_EQ(Form->SaveItem->Caption(), "&Save+");
+  EXPECT_TRUE(Form->Clicks.empty());
+}
+
+TEST_F(MenuWindows, NearTheScreensRightEdgeLevelsStayOnTheScreen) {
+  int sw = GetSystemMetrics(SM_CXSCREEN);
+  Form->SetLeft(sw - 60);
+  RECT parent{}, child{};
+  RunMenu(PressBar(0), {[&] { MoveTo(Centre(Item(FileMenu(), 9))); },
+                        [&] {
+                          parent = WindowRect(GetMenuWindow(0));
+                          child = WindowRect(GetMenuWindow(1));
+                        },
+                        [&] { EndMenu(); }});
+  // The level drops down against the right edge; its submenu opens on the left of it.
+  EXPECT_EQ(parent.Right, sw);
+  EXPECT_EQ(child.Right, parent.Left + 3);
 }
 
 TEST_F(MenuWindows, AClickOutsideClosesTheMenus) {

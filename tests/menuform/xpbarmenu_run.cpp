@@ -8,5 +8,8 @@ int main(int argc, char** argv) {
     auto* bar = new TXPBarMenu(form);
     bar->SetName("XPBarMenu1");
     bar->SetBarCaption("中药材图鉴");
+    // As the form loader's write of Active does: the walks again and the menu bar repainted, which
+    // measures its items with the component's handlers on them.
+    bar->SetActive(true);
   });
 }

@@ -544,7 +544,9 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-void WriteMdb(const std::string& path, const Database& db) {
+void WriteMdb(const std::string& path, const Database& db) { WriteMdb(path, db, {}); }
+
+void WriteMdb(const std::string& path, const Database& db, const std::map<std::string, std::string>& properties) {
   jet::Header header;
   header.password = Utf8ToUtf16Strict(db.password, "the database password");
   if (header.password.size() > 20) throw std::runtime_error("the database password is longer than 20 characters");
@@ -625,7 +627,8 @@ void WriteMdb(const std::string& path, const Database& db) {
       w.AddRow(cells, where);
     }
     w.Finish();
-    entries.push_back({tableNames[ti], w.DefinitionPage(), t.properties});
+    auto props = properties.find(t.name);
+    entries.push_back({tableNames[ti], w.DefinitionPage(), props == properties.end() ? std::string() : props->second});
   }
 
   auto catalogRow = [&](uint32_t id, const std::u16string& name, uint32_t flags, const std::string& properties) {

@@ -3,6 +3,7 @@
 // renamed, so a failed write leaves an existing file untouched.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,6 @@ struct Table {
   std::string name;  // UTF-8
   std::vector<Column> columns;
   std::vector<std::vector<Value>> rows;  // each row holds one value per column
-  std::string properties;                // raw property list of the table's catalog entry; "" for none
 };
 
 struct Database {
@@ -34,5 +34,7 @@ struct Database {
 
 // Throws std::runtime_error with a clear text (bad name, value too long, invalid UTF-8, I/O error).
 void WriteMdb(const std::string& path, const Database& db);
+// The same, with raw property lists (LvProp) for the catalog entries of the tables named.
+void WriteMdb(const std::string& path, const Database& db, const std::map<std::string, std::string>& properties);
 
 }  // namespace mdbw

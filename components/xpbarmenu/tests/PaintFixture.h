@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,27 @@ class PaintTest : public ::testing::Test {
     canvas.SetHandle(Canvas()->Handle());
     Bar->HandleDrawItem(item, &canvas, r, selected);
     canvas.SetHandle(nullptr);
+  }
+
+  // A surface like the item canvas with the colour in the area, its canvas in the component's font: for
+  // drawing by hand what a paint should leave there.
+  std::unique_ptr<TBitmap> Reference(TColor background, TRect area) {
+    auto reference = std::make_unique<TBitmap>();
+    reference->SetPixelFormat(Surface->PixelFormat());
+    reference->SetSize(Surface->Width(), Surface->Height());
+    TCanvas* c = reference->Canvas();
+    c->Brush()->SetColor(background);
+    c->FillRect(area);
+    c->Font()->Assign(Bar->Font());
+    SetBkMode(c->Handle(), TRANSPARENT);
+    return reference;
+  }
+  // How many pixels of the area differ from the reference.
+  int Differing(TBitmap& reference, TRect area) {
+    int differing = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x) differing += Px(x, y) != reference.Canvas()->Pixels(x, y);
+    return differing;
   }
 
   // The smallest rectangle that holds every pixel of the area that passes the test (empty when none).

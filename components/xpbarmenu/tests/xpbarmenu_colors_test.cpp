@@ -35,6 +35,10 @@ TEST(XPBarMenuColors, DarkenLightenAndGrayTone) {
       {"darken a system colour", DarkenColor(c, clBtnFace, 90),
        DarkenColor(c, static_cast<TColor>(win::GetSysColor(COLOR_BTNFACE)), 90)},
       {"darken ignores the high byte", DarkenColor(c, 0x01102030, 0), Rgb(0x30, 0x22, 0x10)},
+      // Only 0xFF in the high byte makes a system colour; a value with the sign bit alone is RGB.
+      {"darken a high byte of 0x80", DarkenColor(c, static_cast<TColor>(0x80102030), 0), Rgb(0x30, 0x22, 0x10)},
+      {"lighten a high byte of 0xFE", LightenColor(c, static_cast<TColor>(0xFE00000F), 0), Rgb(0x0F, 0, 0)},
+      {"gray a high byte of 0x80", GrayTone(c, static_cast<TColor>(0x80000005), 0), Rgb(1, 1, 1)},
       {"lighten 0", LightenColor(c, Rgb(12, 34, 56), 0), Rgb(12, 34, 56)},
       {"lighten 100", LightenColor(c, Rgb(12, 34, 56), 100), clWhite},
       {"lighten 150", LightenColor(c, Rgb(12, 34, 56), 150), clWhite},

@@ -25,21 +25,12 @@ class PainterTest : public PaintTest {
   // The caption drawn alone over the back colour into the rectangle, placed as the painter places its
   // text, matches the surface inside the area.
   void ExpectCaption(const AnsiString& caption, TRect rect, UINT format, TRect area) {
-    TBitmap reference;
-    reference.SetPixelFormat(Surface->PixelFormat());
-    reference.SetSize(Surface->Width(), Surface->Height());
-    TCanvas* c = reference.Canvas();
-    c->Brush()->SetColor(kBack);
-    c->FillRect(area);
-    c->Font()->Assign(Bar->Font());
+    std::unique_ptr<TBitmap> reference = Reference(kBack, area);
+    TCanvas* c = reference->Canvas();
     rect.Top += (rect.Bottom - rect.Top - c->TextHeight("W")) / 2;
-    SetBkMode(c->Handle(), TRANSPARENT);
     AnsiString text = " " + caption;
     DrawTextExA(c->Handle(), text.c_str(), static_cast<int>(text.size()), &rect, format, nullptr);
-    int differing = 0;
-    for (int y = area.Top; y < area.Bottom; ++y)
-      for (int x = area.Left; x < area.Right; ++x) differing += Px(x, y) != c->Pixels(x, y);
-    EXPECT_EQ(differing, 0) << "caption not as drawn into " << Str(rect);
+    EXPECT_EQ(Differing(*reference, area), 0) << "caption not as drawn into " << Str(rect);
   }
 };
 

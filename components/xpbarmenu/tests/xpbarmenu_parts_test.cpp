@@ -170,16 +170,10 @@ class TextTest : public PaintTest {
   };
   void ExpectText(const AnsiString& caption, const AnsiString& shortCut, TRect textRect, TRect area,
                   TColor background, TFontStyles style, const std::vector<Pass>& passes, TColor shortCutColor) {
-    TBitmap reference;
-    reference.SetPixelFormat(Surface->PixelFormat());
-    reference.SetSize(Surface->Width(), Surface->Height());
-    TCanvas* c = reference.Canvas();
-    c->Brush()->SetColor(background);
-    c->FillRect(area);
-    c->Font()->Assign(Bar->Font());
+    std::unique_ptr<TBitmap> reference = Reference(background, area);
+    TCanvas* c = reference->Canvas();
     const int top = textRect.Top + (textRect.Bottom - textRect.Top - c->TextHeight("W")) / 2;
     c->Font()->SetStyle(style);
-    SetBkMode(c->Handle(), TRANSPARENT);
     const AnsiString text = " " + caption;
     for (const Pass& p : passes) {
       c->Font()->SetColor(p.color);
@@ -190,10 +184,7 @@ class TextTest : public PaintTest {
     const AnsiString far = shortCut + " ";
     TRect r = Rect(textRect.Left, top, textRect.Right - 10, textRect.Bottom);
     DrawTextExA(c->Handle(), far.c_str(), static_cast<int>(far.size()), &r, DT_RIGHT, nullptr);
-    int differing = 0;
-    for (int y = area.Top; y < area.Bottom; ++y)
-      for (int x = area.Left; x < area.Right; ++x) differing += Px(x, y) != c->Pixels(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Differing(*reference, area), 0);
   }
 };
 

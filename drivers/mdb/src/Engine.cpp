@@ -52,6 +52,7 @@ Engine::Engine(std::unique_ptr<MdbFile> file)
   }
   sqlite3_create_collation_v2(db_, kOrderCollation, SQLITE_UTF8, &order_, CompareUtf8, nullptr);
   sqlite3_set_authorizer(db_, &Engine::Authorize, this);
+  sqlite3_progress_handler(db_, 1000, &Engine::Progress, this);
   try {
     tables_.Declare(db_);
   } catch (...) {
@@ -64,6 +65,17 @@ Engine::Engine(std::unique_ptr<MdbFile> file)
 Engine::~Engine() {
   for (auto& [sql, st] : idle_) sqlite3_finalize(st);
   if (db_) sqlite3_close_v2(db_);
+}
+
+void Engine::SetTimeLimit(unsigned long seconds) {
+  limited_ = seconds > 0;
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  file_->SetDeadline(limited_ ? std::optional(deadline_) : std::nullopt);
+}
+
+int Engine::Progress(void* self) {
+  auto* e = static_cast<Engine*>(self);
+  return e->limited_ && std::chrono::steady_clock::now() > e->deadline_ ? 1 : 0;
 }
 
 // Functions that reach outside the data: fts3_tokenizer() shows and replaces the engine's pointers,
@@ -141,6 +153,7 @@ OdbcError Engine::Error(int rc) const {
   std::string msg = db_ ? sqlite3_errmsg(db_) : "SQL engine error";
   int primary = rc & 0xFF;
   if (primary == SQLITE_NOMEM) return OdbcError("HY001", "Memory allocation error");
+  if (primary == SQLITE_INTERRUPT) return OdbcError("HYT00", "Timeout expired");
   // A table of the file has no way to be changed: SQLite says so before it asks the authorizer.
   if (primary == SQLITE_AUTH || msg.find("may not be modified") != std::string::npos)
     return OdbcError("42000", "Only SELECT statements can be run: the database is opened read-only",

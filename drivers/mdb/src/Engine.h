@@ -32,6 +32,10 @@ class Engine {
   // it again instead of compiling it anew (applications prepare the same statements over and over).
   void Release(sqlite3_stmt* stmt);
 
+  // A time limit for the call that runs now, from now on (0: none); past it the statement stops with
+  // HYT00 (SQL_ATTR_QUERY_TIMEOUT).
+  void SetTimeLimit(unsigned long seconds);
+
   // The OdbcError for a failed SQLite call (the file's own error when reading it failed).
   OdbcError Error(int rc) const;
 
@@ -41,6 +45,7 @@ class Engine {
   const ColumnInfo* FindColumn(const char* table, const char* column) const;
 
  private:
+  static int Progress(void* self);
   static int Authorize(void* self, int action, const char* a, const char* b, const char* db,
                        const char* trigger);
 
@@ -48,6 +53,8 @@ class Engine {
   Collation order_;
   mutable TableModule tables_;
   sqlite3* db_ = nullptr;
+  std::chrono::steady_clock::time_point deadline_{};
+  bool limited_ = false;
   std::multimap<std::string, sqlite3_stmt*> idle_;  // released statements by their text
   bool checking_ = false;                 // true while a statement of the application is compiled
   std::string refusedFunction_;           // the unsafe function that the authorizer refused

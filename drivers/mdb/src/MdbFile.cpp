@@ -371,6 +371,7 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
   RowValues row;
   const CheckedTable& checked = checked_[static_cast<size_t>(&table - tables_.data())];
   for (size_t i = 0; i < pages.size();) {
+    if (deadline_ && std::chrono::steady_clock::now() > *deadline_) throw OdbcError("HYT00", "Timeout expired");
     size_t n = 1;
     while (n < kRun && i + n < pages.size() && pages[i + n] == pages[i] + n) ++n;
     ssize_t got = ::pread(fd_, buffer.data(), n * pageSize, static_cast<off_t>(pages[i]) * static_cast<off_t>(pageSize));

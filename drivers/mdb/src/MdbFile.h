@@ -2,6 +2,7 @@
 // the user tables with their columns, a scan of a table's rows and the reading of one row at its
 // place, both giving only the columns asked for, as UTF-8 text.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +62,8 @@ class MdbFile {
   // a row cannot be read.
   void Scan(const TableInfo& table, const std::vector<bool>& wanted,
             const std::function<void(const RowPlace&, const RowValues&)>& onRow);
+  // Past the deadline a scan stops with HYT00 (the statement's time limit).
+  void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { deadline_ = deadline; }
   // The values of the wanted columns of the row at place (the others NULL), as Scan gives them.
   void ReadRow(const TableInfo& table, const RowPlace& place, const std::vector<bool>& wanted, RowValues& row);
 
@@ -85,6 +88,7 @@ class MdbFile {
   int fd_ = -1;             // the file, for reading runs of data pages
   std::unique_ptr<FileCheck> check_;  // the structures are checked before libmdb follows them
   std::vector<TableInfo> tables_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   std::vector<CheckedTable> checked_;  // per table, its definition as the checks read it
   std::vector<void*> definitions_;  // per table, opened when first needed
 };

@@ -373,6 +373,7 @@ SQLRETURN Execute(Stmt* s) {
       throw OdbcError("07002", "COUNT field incorrect: parameter " + std::to_string(i) + " is not bound");
     BindOne(s, i, it->second);
   }
+  e.SetTimeLimit(s->queryTimeout);
   int rc = sqlite3_step(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     OdbcError err = e.Error(rc);
@@ -527,6 +528,7 @@ SQLRETURN Fetch(Stmt* s) {
   s->getDataFinished = false;
   s->getDataWide.clear();
   s->getDataWideReady = false;
+  EngineOf(s).SetTimeLimit(s->queryTimeout);
   bool row = (s->maxRows == 0 || s->rowsInResult < s->maxRows) && s->cursor->Next();
   s->hasRow = row;
   if (!row) {

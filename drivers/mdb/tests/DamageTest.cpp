@@ -74,10 +74,10 @@ const Bytes& GoodFile() {
   static const Bytes bytes = [] {
     mdbw::Table t{"T", {{"Name", mdbw::ColumnType::Text, 20}, {"Note", mdbw::ColumnType::Memo, 0}}, {}};
     t.rows = {{"inline", "short"}, {"single", std::string(2000, 's')}, {"chain", std::string(10000, 'c')}};
-    t.properties = PropertyList(300);
     mdbw::Table k{"K", {{"V", mdbw::ColumnType::Text, 10}}, {{"a"}, {"b"}}};
-    k.properties = PropertyList(2);
-    return ReadBytes(WriteDatabase("damage-good.mdb", mdbw::Database{{t, k}, "", 1033}));
+    std::string path = SandboxPath("damage-good.mdb");
+    mdbw::WriteMdb(path, mdbw::Database{{t, k}, "", 1033}, {{"T", PropertyList(300)}, {"K", PropertyList(2)}});
+    return ReadBytes(path);
   }();
   return bytes;
 }

@@ -214,3 +214,27 @@ TEST(ReadOnly, TheFileIsNeverWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// SQL_ATTR_QUERY_TIMEOUT: a statement that would run for minutes stops with HYT00; the connection
+// and the statement handle stay usable, and without a limit statements run to their end.
+TEST(QueryTimeout, StopsALongStatement) {
+  OdbcClient c(Api::Wide);
+  ASSERT_FALSE(c.Connect(FileConnection(GoodFile())));
+  SQLHSTMT st;
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, c.Dbc(), &st), SQL_SUCCESS);
+  ASSERT_EQ(SQLSetStmtAttrW(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0), SQL_SUCCESS);
+  std::u16string endless = U16(
+      "with recursive n(x) as (select 1 union all select x + 1 from n where x < 10000000000) "
+      "select count(*) from n, RK_XYYJC_TYPE");
+  EXPECT_EQ(SQLExecDirectW(st, reinterpret_cast<SQLWCHAR*>(endless.data()), SQL_NTS), SQL_ERROR);
+  Diag d = OdbcClient::FirstDiag(SQL_HANDLE_STMT, st, Api::Wide);
+  EXPECT_EQ(d.state, "HYT00") << d.message;
+  std::u16string quick = U16("select count(*) from RK_XYYJC_TYPE");
+  EXPECT_EQ(SQLExecDirectW(st, reinterpret_cast<SQLWCHAR*>(quick.data()), SQL_NTS), SQL_SUCCESS);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  EXPECT_EQ(c.Query("select count(*) from RK_XYYJC_CONTENT")[0][0], "11");
+}
+
+}  // namespace

@@ -105,6 +105,7 @@ TEST(Colors, SystemColorsResolve) {
   EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFF);
   EXPECT_EQ(ColorToRGB(clBtnFace), static_cast<TColor>(SysColor(COLOR_BTNFACE)));
   EXPECT_EQ(ColorToRGB(0x123456), 0x123456);
+  EXPECT_EQ(ColorToRGB(static_cast<TColor>(0x80123456)), static_cast<TColor>(0x80123456));  // no 0xFF: RGB
   TColor c = 0;
   ASSERT_TRUE(IdentToColor("clHighlight", c));
   EXPECT_EQ(c, clHighlight);
