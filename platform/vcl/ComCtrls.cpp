@@ -12,7 +12,6 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "vcl/Forms.h"
 #include "win/CodePage.h"
 
 // ---- tree nodes ----
@@ -1275,8 +1274,7 @@ void TStatusBar::Paint(QPainter& p) {
       drawPanel(PanelRect(i), FPanels->Items(i)->Text(), FPanels->Items(i)->Alignment());
   }
   // The size grip shows only on a window that can be resized by its border.
-  TCustomForm* form = GetParentForm();
-  if (FSizeGrip && form && form->BorderStyle() == bsSizeable) {
+  if (FSizeGrip && TopControl()->SizeableByBorder()) {
     const int w = Width(), h = Height();
     for (int i = 0; i < 3; ++i) {
       int d = 4 * i + 3;

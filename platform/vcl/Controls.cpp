@@ -6,13 +6,27 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "vcl/SysUtils.h"
 #include "win/CodePage.h"
 
 namespace {
 constexpr const char* kControlProperty = "vclControl";
+TEventErrorHandler EventErrorHandler = nullptr;
+}  // namespace
+
+void SetEventErrorHandler(TEventErrorHandler handler) { EventErrorHandler = handler; }
+
+void DispatchEvent(const std::function<void()>& code) {
+  try {
+    code();
+  } catch (...) {
+    // Nothing may leave through Qt; an error of the handler of errors itself is dropped.
+    try {
+      if (EventErrorHandler) EventErrorHandler();
+    } catch (...) {
+    }
+  }
 }
 
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
@@ -166,7 +180,7 @@ void TControl::VisibleChanged() {
 bool TControl::Showing() const {
   for (const TControl* c = this; c; c = c->FParent) {
     if (!c->FVisible) return false;
-    if (!c->FParent) return dynamic_cast<const TCustomForm*>(c) != nullptr;
+    if (!c->FParent) return c->AsForm() != nullptr;
   }
   return false;
 }
@@ -283,10 +297,12 @@ void TControl::Repaint() {
   if (HasWidget()) FWidget->repaint();
 }
 
-TCustomForm* TControl::GetParentForm() const {
+TCustomForm* TControl::GetParentForm() const { return TopControl()->AsForm(); }
+
+TControl* TControl::TopControl() const {
   const TControl* c = this;
   while (c->FParent) c = c->FParent;
-  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+  return const_cast<TControl*>(c);
 }
 
 void TControl::BringToFront() {
@@ -630,16 +646,14 @@ bool TWinControl::CanFocus() const {
     if (!c->Visible() || !c->Enabled()) return false;
     if (!c->Parent()) break;
   }
-  return c && dynamic_cast<const TCustomForm*>(c) != nullptr;
+  return c && c->AsForm() != nullptr;
 }
 
 bool TWinControl::Focused() const { return HasWidget() && const_cast<TWinControl*>(this)->Widget()->hasFocus(); }
 
 void TWinControl::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
-  if (TCustomForm* form = GetParentForm()) {
-    if (form != this) form->FActiveControl = this;
-  }
+  TopControl()->ControlFocusing(this);
   Widget()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -47,6 +47,10 @@ using TKeyPressEvent = TClosure<TObject*, char&>;
 // application's default handler (the error box) and the message loop goes on. Every place that runs a
 // user's handler from a Qt event goes through this.
 void DispatchEvent(const std::function<void()>& code);
+// The default handler that DispatchEvent calls inside its catch block; the application installs it.
+// Without one the exception is dropped.
+using TEventErrorHandler = void (*)();
+void SetEventErrorHandler(TEventErrorHandler handler);
 
 class TControl : public TComponent {
  public:
@@ -147,6 +151,18 @@ class TControl : public TComponent {
   void Update() { Repaint(); }
   // The window that holds the control (nullptr when there is none).
   TCustomForm* GetParentForm() const;
+  // The top control of the parents (the control itself when it has no parent). A control asks its
+  // window through this control's own type: a form answers the questions below, any other control
+  // gives the defaults.
+  TControl* TopControl() const;
+  // The form that this control is (nullptr when it is none).
+  virtual TCustomForm* AsForm() const { return nullptr; }
+  // Whether the user can size the window by its border.
+  virtual bool SizeableByBorder() const { return false; }
+  // A windowed control inside takes the focus.
+  virtual void ControlFocusing(TWinControl*) {}
+  // A button inside with a modal result was clicked.
+  virtual void ModalButtonClicked(TModalResult) {}
   void BringToFront();
   void SendToBack();
 

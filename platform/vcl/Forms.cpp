@@ -31,18 +31,6 @@
 
 TApplication* Application = new TApplication(nullptr);
 
-void DispatchEvent(const std::function<void()>& code) {
-  try {
-    code();
-  } catch (...) {
-    // Nothing may leave through Qt; an error of the handler of errors itself is dropped.
-    try {
-      if (Application) Application->HandleException(nullptr);
-    } catch (...) {
-    }
-  }
-}
-
 // ---- pure rules ----
 
 TPoint MainFormCenterPlace(const TRect& main, int width, int height) {
@@ -693,6 +681,9 @@ AnsiString ReadExeName() {
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {
   FExeName = ReadExeName();
   FTitle = ApplicationTitleFromExeName(FExeName);
+  SetEventErrorHandler([] {
+    if (Application) Application->HandleException(nullptr);
+  });
 }
 
 TApplication::~TApplication() { DestroyComponents(); }
@@ -717,9 +708,7 @@ void TApplication::Initialize() {
       auto* to = dynamic_cast<TWinControl*>(TControl::FromWidget(now));
       if (from == to) return;
       DispatchEvent([&] {
-        if (to)
-          if (TCustomForm* form = to->GetParentForm())
-            if (form != to) form->FActiveControl = to;
+        if (to) to->TopControl()->ControlFocusing(to);
         if (from) from->OnExit(from);
         if (to) to->OnEnter(to);
       });

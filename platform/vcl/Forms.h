@@ -90,6 +90,15 @@ class TCustomForm : public TWinControl {
   bool CanFocus() const override;
   TAccessibleRole AccessibleRole() const override { return (FFormState & fsModal) ? arDialog : arWindow; }
 
+  // Answers to the controls inside: sizeable with bsSizeable; a control that takes the focus becomes
+  // the active control; a clicked button's modal result becomes ModalResult.
+  TCustomForm* AsForm() const override { return const_cast<TCustomForm*>(this); }
+  bool SizeableByBorder() const override { return FBorderStyle == bsSizeable; }
+  void ControlFocusing(TWinControl* control) override {
+    if (control != this) FActiveControl = control;
+  }
+  void ModalButtonClicked(TModalResult result) override { SetModalResult(result); }
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
@@ -130,7 +139,6 @@ class TCustomForm : public TWinControl {
  private:
   friend class TApplication;
   friend class TFormWidget;
-  friend class TWinControl;
   friend class TAppEventFilter;
   void ApplyWindowFlags();
   // ---- the menu bar (FormsMenu.cpp) ----

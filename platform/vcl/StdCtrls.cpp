@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "vcl/Forms.h"
 
 namespace {
 
@@ -274,8 +273,7 @@ void TButtonControl::TextChanged() {
 }
 
 void TButtonControl::Click() {
-  if (FModalResult != mrNone)
-    if (TCustomForm* form = GetParentForm()) form->SetModalResult(FModalResult);
+  if (FModalResult != mrNone) TopControl()->ModalButtonClicked(FModalResult);
   TWinControl::Click();
 }
 
