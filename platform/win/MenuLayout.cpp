@@ -8,18 +8,10 @@ namespace win::menus {
 namespace {
 
 // Gaps of the classic look, in pixels.
-constexpr int CheckColumn = 20;      // check mark or picture column of a popup item
 constexpr int ShortCutGap = 24;      // between the caption and the shortcut text
-constexpr int ArrowColumn = 16;      // the submenu arrow's column
 constexpr int TextPadding = 6;       // added to the text's height
 constexpr int SeparatorHeight = 9;   // a separator of a popup level
 constexpr int BarItemPadding = 8;    // on each side of a bar item's text
-
-SIZE BitmapSize(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!bitmap || GetObjectA(bitmap, sizeof info, &info) == 0) return SIZE{};
-  return SIZE{info.bmWidth, info.bmHeight};
-}
 
 // The text without its mnemonic marks, as drawn.
 SIZE TextSize(HDC dc, const std::string& text) {
@@ -34,12 +26,7 @@ void MeasureText(HDC dc, Item& item, bool inBar) {
     item.height = inBar ? 0 : SeparatorHeight;
     return;
   }
-  std::string caption = item.text, shortcut;
-  size_t tab = caption.find('\t');
-  if (tab != std::string::npos) {
-    shortcut = caption.substr(tab + 1);
-    caption.resize(tab);
-  }
+  auto [caption, shortcut] = SplitText(item.text);
   SelectObject(dc, MenuFont((item.state & MFS_DEFAULT) != 0));
   SIZE text = TextSize(dc, caption.empty() ? std::string(" ") : caption);
   if (inBar) {
@@ -56,6 +43,18 @@ void MeasureText(HDC dc, Item& item, bool inBar) {
 }
 
 }  // namespace
+
+SIZE BitmapSize(HBITMAP bitmap) {
+  BITMAP info{};
+  if (!bitmap || GetObjectA(bitmap, sizeof info, &info) == 0) return SIZE{};
+  return SIZE{info.bmWidth, info.bmHeight};
+}
+
+ItemText SplitText(const std::string& text) {
+  size_t tab = text.find('\t');
+  if (tab == std::string::npos) return ItemText{text, std::string()};
+  return ItemText{text.substr(0, tab), text.substr(tab + 1)};
+}
 
 HFONT MenuFont(bool bold) {
   static HFONT fonts[2] = {nullptr, nullptr};
