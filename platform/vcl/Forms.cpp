@@ -222,11 +222,15 @@ int TCustomForm::FrameWidth() const { return FBorderStyle == bsNone ? 0 : 2 * Fr
 int TCustomForm::FrameHeight() const {
   return FBorderStyle == bsNone ? 0 : 2 * FrameBorderWidth + FrameCaptionHeight;
 }
-TRect TCustomForm::WindowClientRect() const {
+TPoint TCustomForm::MenuBarPlace() const {
   const int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
   const int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
-  const int top = border + caption + FMenuBarHeight;  // the menu bar between caption and client area
-  return Rect(border, top, border + ClientWidth(), top + ClientHeight());
+  return Point(border, border + caption);
+}
+TRect TCustomForm::WindowClientRect() const {
+  const TPoint bar = MenuBarPlace();
+  const int top = bar.Y + FMenuBarHeight;  // the menu bar between caption and client area
+  return Rect(bar.X, top, bar.X + ClientWidth(), top + ClientHeight());
 }
 
 int TCustomForm::ClientWidth() const { return std::max(0, Width() - FrameWidth()); }

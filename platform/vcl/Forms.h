@@ -104,8 +104,10 @@ class TCustomForm : public TWinControl {
   QWidget* CreateWidget() override;
   void InitWidget(QWidget* widget) override;
   void UpdateWidgetBounds() override;
-  // Inside the frame: the border on every side, the caption above.
+  // Inside the frame: the border on every side, the caption and the menu bar above.
   TRect WindowClientRect() const override;
+  // The top-left corner of the menu bar in the window: inside the border, below the caption.
+  TPoint MenuBarPlace() const;
   void TextChanged() override;
   void VisibleChanged() override;
   void Notification(TComponent* component, TOperation operation) override;

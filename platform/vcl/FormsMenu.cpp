@@ -70,13 +70,11 @@ void TCustomForm::UpdateMenuBar() {
   if (!HandleAllocated() || FUpdatingMenuBar || HasState(csDestroying)) return;
   HWND hwnd = Handle();
   FUpdatingMenuBar = true;
-  int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
-  int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
   int height = 0;
   if (FMenu) {
     FMenu->SetWindowHandle(hwnd);
     win::SetMenu(hwnd, FMenu->Handle());
-    SetMenuBarPlace(hwnd, POINT{border, border + caption});
+    SetMenuBarPlace(hwnd, MenuBarPlace());
     height = GetMenuBarHeight(hwnd, ClientWidth());
   } else {
     win::SetMenu(hwnd, nullptr);
@@ -99,14 +97,12 @@ void TCustomForm::UpdateMenuBar() {
 void TCustomForm::UpdateWindowPlace() {
   if (!HandleAllocated() || HasState(csDestroying)) return;
   HWND hwnd = Handle();
-  int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
-  int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
   // Shown, the window stands where its client area (with the bar) is on the screen, the frame
   // around it (with no window manager the client area is at the form's place); hidden, at its place.
   TRect window = BoundsRect();
   if (HasWidget() && Widget()->isVisible()) {
     QPoint origin = Widget()->mapToGlobal(QPoint(0, 0));
-    window = Bounds(origin.x() - border, origin.y() - border - caption, Width(), Height());
+    window = Bounds(origin.x() - MenuBarPlace().X, origin.y() - MenuBarPlace().Y, Width(), Height());
   }
   SetWindowPlace(hwnd, window, WindowClientRect());
   if (FMenu) {
@@ -121,12 +117,10 @@ void TCustomForm::UpdateWindowPlace() {
 void TCustomForm::PaintMenuBar(QWidget* widget) {
   if (!HandleAllocated() || FMenuBarHeight <= 0) return;
   HWND hwnd = Handle();
-  int border = FBorderStyle == bsNone ? 0 : FrameBorderWidth;
-  int caption = FBorderStyle == bsNone ? 0 : FrameCaptionHeight;
   RECT r = WindowRectInImage(hwnd);
   QPainter p(widget);
   p.drawImage(QPoint(0, 0), WindowImage(hwnd),
-              QRect(r.Left + border, r.Top + border + caption, ClientWidth(), FMenuBarHeight));
+              QRect(r.Left + MenuBarPlace().X, r.Top + MenuBarPlace().Y, ClientWidth(), FMenuBarHeight));
 }
 
 bool TCustomForm::MenuBarMouseDown(int x, int y, int globalX, int globalY) {

@@ -68,9 +68,21 @@ Bar* BarOf(HWND hwnd);
 RECT BarScreenRect(HWND hwnd, const Bar& bar);
 
 // ---- measuring and layout ----
+// Columns of a popup item in the classic look, in pixels: the check mark or picture at the left, the
+// submenu arrow at the right.
+constexpr int CheckColumn = 20;
+constexpr int ArrowColumn = 16;
+// An item's text: the caption, and the shortcut text after a tab.
+struct ItemText {
+  std::string caption, shortcut;
+};
+ItemText SplitText(const std::string& text);
+// The size of a bitmap (0 x 0 for none).
+SIZE BitmapSize(HBITMAP bitmap);
 // Measures the items not measured yet: owner-drawn ones through WM_MEASUREITEM to owner, the others
-// from their text in the menu font.
-void MeasureItems(Menu& menu, HWND owner, bool inBar);
+// from their text in the menu font. False when a handler destroyed the menu meanwhile (the layouts then
+// stop and leave it).
+bool MeasureItems(Menu& menu, HWND owner, bool inBar);
 void LayoutPopup(Menu& menu, HWND owner);
 // Returns the bar's height.
 int LayoutBar(Menu& menu, HWND owner, int width);

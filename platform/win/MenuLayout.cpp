@@ -8,18 +8,10 @@ namespace win::menus {
 namespace {
 
 // Gaps of the classic look, in pixels.
-constexpr int CheckColumn = 20;      // check mark or picture column of a popup item
 constexpr int ShortCutGap = 24;      // between the caption and the shortcut text
-constexpr int ArrowColumn = 16;      // the submenu arrow's column
 constexpr int TextPadding = 6;       // added to the text's height
 constexpr int SeparatorHeight = 9;   // a separator of a popup level
 constexpr int BarItemPadding = 8;    // on each side of a bar item's text
-
-SIZE BitmapSize(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!bitmap || GetObjectA(bitmap, sizeof info, &info) == 0) return SIZE{};
-  return SIZE{info.bmWidth, info.bmHeight};
-}
 
 // The text without its mnemonic marks, as drawn.
 SIZE TextSize(HDC dc, const std::string& text) {
@@ -34,12 +26,7 @@ void MeasureText(HDC dc, Item& item, bool inBar) {
     item.height = inBar ? 0 : SeparatorHeight;
     return;
   }
-  std::string caption = item.text, shortcut;
-  size_t tab = caption.find('\t');
-  if (tab != std::string::npos) {
-    shortcut = caption.substr(tab + 1);
-    caption.resize(tab);
-  }
+  auto [caption, shortcut] = SplitText(item.text);
   SelectObject(dc, MenuFont((item.state & MFS_DEFAULT) != 0));
   SIZE text = TextSize(dc, caption.empty() ? std::string(" ") : caption);
   if (inBar) {
@@ -56,6 +43,18 @@ void MeasureText(HDC dc, Item& item, bool inBar) {
 }
 
 }  // namespace
+
+SIZE BitmapSize(HBITMAP bitmap) {
+  BITMAP info{};
+  if (!bitmap || GetObjectA(bitmap, sizeof info, &info) == 0) return SIZE{};
+  return SIZE{info.bmWidth, info.bmHeight};
+}
+
+ItemText SplitText(const std::string& text) {
+  size_t tab = text.find('\t');
+  if (tab == std::string::npos) return ItemText{text, std::string()};
+  return ItemText{text.substr(0, tab), text.substr(tab + 1)};
+}
 
 HFONT MenuFont(bool bold) {
   static HFONT fonts[2] = {nullptr, nullptr};
@@ -88,33 +87,36 @@ char Mnemonic(const std::string& text) {
   return 0;
 }
 
-void MeasureItems(Menu& menu, HWND owner, bool inBar) {
+bool MeasureItems(Menu& menu, HWND owner, bool inBar) {
   struct MemoryDC {
     HDC dc = nullptr;
     ~MemoryDC() {
       if (dc) DeleteDC(dc);
     }
   } memory;
-  for (Item& item : menu.items) {
-    if (item.measured) continue;
-    item.measured = true;
-    if (item.OwnerDraw()) {
+  for (size_t i = 0; i < menu.items.size(); ++i) {
+    if (menu.items[i].measured) continue;
+    menu.items[i].measured = true;
+    if (menu.items[i].OwnerDraw()) {
       MEASUREITEMSTRUCT measure;
       measure.CtlType = ODT_MENU;
-      measure.itemID = item.id;
-      measure.itemData = item.data;
+      measure.itemID = menu.items[i].id;
+      measure.itemData = menu.items[i].data;
+      HMENU handle = &menu;
       SendMessageA(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
-      item.width = static_cast<int>(measure.itemWidth);
-      item.height = static_cast<int>(measure.itemHeight);
+      if (!Live(handle) || i >= menu.items.size()) return false;
+      menu.items[i].width = static_cast<int>(measure.itemWidth);
+      menu.items[i].height = static_cast<int>(measure.itemHeight);
       continue;
     }
     if (!memory.dc) memory.dc = CreateCompatibleDC(nullptr);
-    MeasureText(memory.dc, item, inBar);
+    MeasureText(memory.dc, menu.items[i], inBar);
   }
+  return true;
 }
 
 void LayoutPopup(Menu& menu, HWND owner) {
-  MeasureItems(menu, owner, false);
+  if (!MeasureItems(menu, owner, false)) return;
   int width = 0, y = 0;
   for (Item& item : menu.items) width = std::max(width, item.width);
   // Items stacked without gaps, each as wide as the widest.
@@ -127,7 +129,7 @@ void LayoutPopup(Menu& menu, HWND owner) {
 }
 
 int LayoutBar(Menu& menu, HWND owner, int width) {
-  MeasureItems(menu, owner, true);
+  if (!MeasureItems(menu, owner, true)) return GetSystemMetrics(SM_CYMENU);
   int lineHeight = GetSystemMetrics(SM_CYMENU);
   // Lines of items: a new line when the next item does not fit; each line as high as its highest item.
   std::vector<std::pair<size_t, size_t>> lines;  // [first, last)

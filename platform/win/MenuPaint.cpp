@@ -10,9 +10,6 @@ namespace win::menus {
 
 namespace {
 
-constexpr int CheckColumn = 20;
-constexpr int ArrowColumn = 16;
-
 UINT ItemState(const Item& item, bool selected) {
   UINT state = selected ? static_cast<UINT>(ODS_SELECTED) : 0u;
   if (item.Disabled()) state |= ODS_GRAYED | ODS_DISABLED;
@@ -126,19 +123,10 @@ void DrawClassicPopupItem(HDC dc, const Item& item, bool selected) {
   } else if (item.bitmap) {
     DrawPicture(dc, item.bitmap, cx, cy);
   }
-  std::string caption = item.text, shortcut;
-  size_t tab = caption.find('\t');
-  if (tab != std::string::npos) {
-    shortcut = caption.substr(tab + 1);
-    caption.resize(tab);
-  }
+  auto [caption, shortcut] = SplitText(item.text);
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldFont = SelectObject(dc, MenuFont((item.state & MFS_DEFAULT) != 0));
-  int pictureWidth = 0;
-  if (item.bitmap) {
-    BITMAP info{};
-    if (GetObjectA(item.bitmap, sizeof info, &info)) pictureWidth = info.bmWidth + 4;
-  }
+  int pictureWidth = item.bitmap ? static_cast<int>(BitmapSize(item.bitmap).cx) + 4 : 0;
   RECT text{r.Left + std::max(CheckColumn, pictureWidth), r.Top, r.Right - ArrowColumn, r.Bottom};
   DrawText(dc, caption, text, DT_LEFT, item.Disabled(), highlight, textColor);
   if (!shortcut.empty()) DrawText(dc, shortcut, text, DT_RIGHT, item.Disabled(), highlight, textColor);

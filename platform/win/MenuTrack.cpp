@@ -158,7 +158,9 @@ class Tracker : public QObject {
     Menu* menu = Live(handle);
     if (!menu) return SIZE{};
     SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), static_cast<LPARAM>(index));
+    if (!(menu = Live(handle))) return SIZE{};
     LayoutPopup(*menu, owner);
+    if (!(menu = Live(handle))) return SIZE{};
     return SIZE{menu->width + 2 * Frame, menu->height + 2 * Frame};
   }
 
@@ -236,6 +238,13 @@ class Tracker : public QObject {
     Finish(item.id);
   }
 
+  // Every level's menu still exists (a handler may have made its menu anew, or taken the bar away).
+  bool Intact() const {
+    if (levels.empty()) return false;
+    for (size_t k = 0; k < levels.size(); ++k)
+      if (!MenuOf(k) || (IsBar(k) && (!TheBar() || TheBar()->menu != levels[k].menu))) return false;
+    return true;
+  }
   // ---- input ----
 
   // The level and item under a screen point; level -1 when the point is on none of them.
@@ -377,12 +386,7 @@ class Tracker : public QObject {
     }
   }
 
-  // Every level's menu still exists (a handler may have made its menu anew, or taken the bar away).
-  bool Intact() const {
-    for (size_t k = 0; k < levels.size(); ++k)
-      if (!MenuOf(k) || (IsBar(k) && (!TheBar() || TheBar()->menu != levels[k].menu))) return false;
-    return true;
-  }
+
 
   bool Input(QEvent* event) {
     if (!Intact()) {
@@ -463,6 +467,7 @@ LRESULT TrackBar(HWND hwnd, int index, bool dropDown, bool selectFirst) {
     tracker.levels.push_back(l);
     tracker.Select(0, index);
     if (dropDown) tracker.OpenSelected(0, selectFirst);
+    if (!tracker.Intact()) return 1;
     id = Run(tracker);
   }
   if (IsWindow(hwnd)) SendMessageA(hwnd, WM_EXITMENULOOP, 0, 0);
@@ -511,6 +516,7 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
     x = std::max(x, 0);
     y = std::max(y, 0);
     tracker.Open(handle, RECT{x, y, x + size.cx, y + size.cy});
+    if (!tracker.Intact()) return flags & TPM_RETURNCMD ? 0 : FALSE;
     id = Run(tracker);
   }
   if (owner && IsWindow(owner)) SendMessageA(owner, WM_EXITMENULOOP, 0, 0);

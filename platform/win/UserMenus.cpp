@@ -245,8 +245,11 @@ int GetMenuBarHeight(HWND hwnd, int width) {
   menus::Bar* bar = menus::BarOf(hwnd);
   if (!bar) return 0;
   bar->width = width;
-  bar->height = menus::LayoutBar(*bar->menu, hwnd, width);
-  return bar->height;
+  int height = menus::LayoutBar(*bar->menu, hwnd, width);
+  // A measure handler may have taken the bar away.
+  if (!(bar = menus::BarOf(hwnd))) return 0;
+  bar->height = height;
+  return height;
 }
 
 BOOL DrawMenuBar(HWND hwnd) {
@@ -254,6 +257,7 @@ BOOL DrawMenuBar(HWND hwnd) {
   if (!bar) return IsWindow(hwnd) ? TRUE : FALSE;
   for (auto& item : bar->menu->items) item.measured = false;
   int height = menus::LayoutBar(*bar->menu, hwnd, bar->width);
+  if (!(bar = menus::BarOf(hwnd))) return TRUE;
   if (height != bar->height) {
     bar->height = height;
     SendMessageA(hwnd, WM_NCCALCSIZE, 0, 0);

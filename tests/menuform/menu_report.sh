@@ -41,4 +41,17 @@ centre() {
   [ -n "$line" ] || { echo "no $1 $2 $3 in the program's report" >&2; cat "$MENU_OUT" >&2; exit 1; }
   echo "$line" | awk '{ printf "%d %d\n", ($4 + $6) / 2, ($5 + $7) / 2 }'
 }
+# The number of lines reported so far, and the centre of an item reported after line N:
+# centre_new N WHAT LEVEL POSITION (waits for it; for a level opened again at the same place).
+lines() { wc -l <"$MENU_OUT"; }
+centre_new() {
+  local line=""
+  for _ in $(seq 100); do
+    line=$(tail -n +"$(($1 + 1))" "$MENU_OUT" | grep "^$2 $3 $4 " | tail -n1 || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || { echo "no new $2 $3 $4 in the program's report" >&2; cat "$MENU_OUT" >&2; exit 1; }
+  echo "$line" | awk '{ printf "%d %d\n", ($4 + $6) / 2, ($5 + $7) / 2 }'
+}
 move() { xdotool mousemove "$1" "$2"; sleep 0.3; }

@@ -393,18 +393,31 @@ class TChanger : public TObject {
   void DrawItem(TObject*, TCanvas*, TRect, bool) { Item->SetCaption(Item->Caption() + "+"); }
 };
 
-TEST_F(MenuWindows, AMenuMadeAnewWhileShownClosesTheMenus) {
+TEST_F(MenuWindows, AMenuMadeAnewWhileItIsShownClosesTheMenus) {
   TChanger changer;
   changer.Item = Form->SaveItem;
   Form->MainMenu1->SetOwnerDraw(true);
   Form->OpenItem->OnDrawItem = TMenuDrawItemEvent(&changer, &TChanger::DrawItem);
-  // The next input finds the menus gone and ends the loop, instead of reaching freed items.
-  bool shown = false;
-  RunMenu(PressBar(0), {[&] { shown = GetMenuWindowCount() == 1; }, [&] { MoveTo(Centre(BarItem(1))); }});
-  EXPECT_TRUE(shown);
+  // The menus close instead of reaching freed items: the press returns.
+  RunMenu(PressBar(0), {[&] { MoveTo(Centre(BarItem(1))); }});
   EXPECT_EQ(GetMenuWindowCount(), 0);
   EXPECT_EQ(Form->SaveItem->Caption(), "&Save+");
   EXPECT_TRUE(Form->Clicks.empty());
+}
+
+TEST_F(MenuWindows, NearTheScreensRightEdgeLevelsStayOnTheScreen) {
+  int sw = GetSystemMetrics(SM_CXSCREEN);
+  Form->SetLeft(sw - 60);
+  RECT parent{}, child{};
+  RunMenu(PressBar(0), {[&] { MoveTo(Centre(Item(FileMenu(), 9))); },
+                        [&] {
+                          parent = WindowRect(GetMenuWindow(0));
+                          child = WindowRect(GetMenuWindow(1));
+                        },
+                        [&] { EndMenu(); }});
+  // The level drops down against the right edge; its submenu opens on the left of it.
+  EXPECT_EQ(parent.Right, sw);
+  EXPECT_EQ(child.Right, parent.Left + 3);
 }
 
 TEST_F(MenuWindows, AClickOutsideClosesTheMenus) {

@@ -55,16 +55,17 @@ FileCheck::PageBytes FileCheck::Page(uint32_t page) {
   std::vector<uint8_t> bytes(kPage);
   ssize_t got = ::pread(fd_, bytes.data(), kPage, static_cast<off_t>(page) * static_cast<off_t>(kPage));
   if (got != static_cast<ssize_t>(kPage)) Fail(PageName(page) + " cannot be read");
-  if (dbKey_ != 0) {
-    // Encrypted pages: RC4 keyed by the database key with the page number mixed in.
-    uint32_t k = dbKey_ ^ page;
-    uint8_t key[4] = {static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k >> 16),
-                      static_cast<uint8_t>(k >> 24)};
-    jet::Rc4(key, sizeof key, bytes.data(), bytes.size());
-  }
+  if (dbKey_ != 0) Decrypt(dbKey_, page, bytes.data());
   auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
   cache_.emplace(page, shared);
   return shared;
+}
+
+void FileCheck::Decrypt(uint32_t dbKey, uint32_t page, uint8_t* bytes) {
+  uint32_t k = dbKey ^ page;
+  uint8_t key[4] = {static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k >> 16),
+                    static_cast<uint8_t>(k >> 24)};
+  jet::Rc4(key, sizeof key, bytes, kPage);
 }
 
 std::vector<RowSpan> FileCheck::DataPage(uint32_t page, uint32_t tdefPage) {

@@ -70,6 +70,9 @@ class FileCheck {
 
   uint32_t PageCount() const { return pages_; }
 
+  // Decrypts a page of a file whose header has a database key (RC4, keyed by the key and the page).
+  static void Decrypt(uint32_t dbKey, uint32_t page, uint8_t* bytes);
+
  private:
   using PageBytes = std::shared_ptr<const std::vector<uint8_t>>;
   PageBytes Page(uint32_t page);

@@ -42,6 +42,7 @@ struct ColumnDesc {
   SQLSMALLINT sqlType = SQL_WVARCHAR;
   SQLULEN size = 255;
   SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+  bool sized = true;  // false for a computed column until its values have been measured
 };
 
 // The rows of an open result: either an SQLite statement stepped row by row or rows made by the

@@ -303,8 +303,20 @@ void MdbFile::Convert(const TableInfo& table, void* def, const void* cracked, co
         break;
       }
       case MDB_MEMO: {
-        if (f.siz > 0)
-          CheckedRead(path_, table.name, [&] { return check_->LongValue(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz)); });
+        if (f.siz > 0 && static_cast<size_t>(f.siz) < kMemoOverhead)
+          DamagedRead(path_, "a long value of table '" + table.name + "' is shorter than its pointer");
+        if (f.siz > 0) {
+          // The value as the checks have read it, chain and all; libmdb decodes only what the driver
+          // cannot.
+          std::string stored = CheckedRead(path_, table.name, [&] {
+            return check_->LongValue(mdb_->pg_buf + f.start, static_cast<size_t>(f.siz));
+          });
+          std::string text;
+          if (DecodeJetText(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), text)) {
+            out = std::move(text);
+            break;
+          }
+        }
         // libmdb cuts a memo at its bind size: make room for the whole value, then restore.
         mdb_set_bind_size(mdb_, MemoBindSize(mdb_->pg_buf, f, pageSize));
         out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_MEMO, f.siz));
@@ -346,6 +358,7 @@ bool MdbFile::UsedPages(const TableInfo& table, const unsigned char* map, size_t
     uint32_t mp = static_cast<uint32_t>(mdb_get_int32(const_cast<unsigned char*>(map), static_cast<int>(1 + 4 * k)));
     if (mp == 0) continue;
     ssize_t got = ::pread(fd_, page.data(), pageSize, static_cast<off_t>(mp) * static_cast<off_t>(pageSize));
+    if (got == static_cast<ssize_t>(pageSize) && header_.dbKey != 0) FileCheck::Decrypt(header_.dbKey, mp, page.data());
     if (got != static_cast<ssize_t>(pageSize) || page[0] != 0x05)
       DamagedRead(path_, "a usage-map page of table '" + table.name + "' cannot be read");
     bits(page.data() + 4, pageSize - 4, k * perPage);
@@ -378,6 +391,7 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
     size_t whole = got > 0 ? static_cast<size_t>(got) / pageSize : 0;
     for (size_t k = 0; k < whole; ++k) {
       std::memcpy(mdb_->pg_buf, buffer.data() + k * pageSize, pageSize);
+      if (header_.dbKey != 0) FileCheck::Decrypt(header_.dbKey, pages[i + k], mdb_->pg_buf);  // as libmdb reads it
       // Every page of the table's usage map is one of its data pages, with a sound row table.
       const uint32_t tdef = static_cast<uint32_t>(t->entry->table_pg);
       std::vector<RowSpan> spans = CheckedRead(path_, table.name, [&] {

@@ -1,6 +1,7 @@
 // Statements: preparing, parameters, execution, result description and fetching.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -75,7 +76,8 @@ std::vector<ColumnDesc> Describe(sqlite3_stmt* st, const Engine& e) {
       }
     } else {
       c.sqlType = SQL_WVARCHAR;
-      c.size = kExpressionSize;
+      c.size = kExpressionSize;  // until its values are measured
+      c.sized = false;
     }
     cols.push_back(std::move(c));
   }
@@ -114,8 +116,7 @@ SQLSMALLINT DefaultCType(SQLSMALLINT sqlType) {
   }
 }
 
-void BindOne(Stmt* s, int index, const ParamBinding& p) {
-  sqlite3_stmt* st = s->prepared;
+void BindOne(Stmt* s, sqlite3_stmt* st, int index, const ParamBinding& p) {
   SQLLEN ind = p.indicator ? *p.indicator : SQL_NTS;
   if (ind == SQL_NULL_DATA || p.value == nullptr) {
     sqlite3_bind_null(st, index);
@@ -371,7 +372,7 @@ SQLRETURN Execute(Stmt* s) {
     auto it = s->params.find(static_cast<SQLUSMALLINT>(i));
     if (it == s->params.end())
       throw OdbcError("07002", "COUNT field incorrect: parameter " + std::to_string(i) + " is not bound");
-    BindOne(s, i, it->second);
+    BindOne(s, st, i, it->second);
   }
   e.SetTimeLimit(s->queryTimeout);
   int rc = sqlite3_step(st);
@@ -388,6 +389,34 @@ SQLRETURN Execute(Stmt* s) {
   return SQL_SUCCESS;
 }
 
+// The size of a computed result column is the length of its longest value: the executed statement
+// runs once more to its end, only when a client asks for the size of such a column.
+void SizeComputedColumns(Stmt* s) {
+  if (!s->prepared || !s->cursor) return;
+  if (std::all_of(s->columns.begin(), s->columns.end(), [](const ColumnDesc& c) { return c.sized; })) return;
+  Engine& e = EngineOf(s);
+  sqlite3_stmt* again = e.Prepare(sqlite3_sql(s->prepared));
+  std::vector<SQLULEN> longest(s->columns.size(), 1);
+  int rc = SQLITE_ERROR;
+  try {
+    for (const auto& [index, binding] : s->params)
+      if (index <= sqlite3_bind_parameter_count(again)) BindOne(s, again, index, binding);
+    while ((rc = sqlite3_step(again)) == SQLITE_ROW)
+      for (size_t i = 0; i < longest.size(); ++i)
+        longest[i] = std::max(longest[i], static_cast<SQLULEN>(sqlite3_column_bytes16(again, static_cast<int>(i)) / 2));
+  } catch (...) {
+    e.Release(again);
+    throw;
+  }
+  e.Release(again);
+  if (rc != SQLITE_DONE) return;  // the sizes stay as they were
+  for (size_t i = 0; i < longest.size(); ++i) {
+    if (s->columns[i].sized) continue;
+    s->columns[i].size = longest[i];
+    s->columns[i].sized = true;
+  }
+}
+
 SQLRETURN NumResultCols(Stmt* s, SQLSMALLINT* count) {
   if (count) *count = static_cast<SQLSMALLINT>(s->columns.size());
   return SQL_SUCCESS;
@@ -397,6 +426,7 @@ SQLRETURN DescribeCol(Stmt* s, SQLUSMALLINT col, SQLPOINTER name, SQLSMALLINT na
                       SQLSMALLINT* type, SQLULEN* size, SQLSMALLINT* digits, SQLSMALLINT* nullable,
                       OutKind kind) {
   CheckColumn(s, col);
+  if (size && !s->columns[col - 1u].sized) SizeComputedColumns(s);
   const ColumnDesc& c = s->columns[col - 1u];
   if (type) *type = c.sqlType;
   if (size) *size = c.size;
@@ -415,6 +445,7 @@ SQLRETURN ColAttribute(Stmt* s, SQLUSMALLINT col, SQLUSMALLINT field, SQLPOINTER
   };
   if (field == SQL_DESC_COUNT || field == SQL_COLUMN_COUNT) return num(static_cast<SQLLEN>(s->columns.size()));
   CheckColumn(s, col);
+  if (!s->columns[col - 1u].sized) SizeComputedColumns(s);
   const ColumnDesc& c = s->columns[col - 1u];
   bool isLong = c.sqlType == SQL_WLONGVARCHAR;
   // The columns of the catalog results that hold numbers are signed integers; all others are text.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Fixtures.h"
+#include "JetHeader.h"
 #include "OdbcClient.h"
 
 namespace {
@@ -314,5 +315,24 @@ const DamageCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, DamagedFiles, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose pages are encrypted with its database key reads as the plain one.
+TEST(EncryptedFile, ReadsAsThePlainOne) {
+  Bytes bytes = GoodFile();
+  const std::string good = ReadInChild(SandboxPath("damage-good.mdb"));
+  auto* page0 = reinterpret_cast<uint8_t*>(bytes.data());
+  jet::Header h = jet::DecodeHeader(page0, kPage);
+  h.dbKey = 0x5A3C96E1;
+  jet::EncodeHeader(h, page0);
+  for (uint32_t p = 1; p < Pages(bytes); ++p) {
+    uint32_t k = h.dbKey ^ p;
+    uint8_t key[4] = {static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k >> 16),
+                      static_cast<uint8_t>(k >> 24)};
+    jet::Rc4(key, sizeof key, page0 + p * kPage, kPage);
+  }
+  std::string path = SandboxPath("encrypted.mdb");
+  WriteBytes(path, bytes);
+  EXPECT_EQ(ReadInChild(path), good);
+}
 
 }  // namespace

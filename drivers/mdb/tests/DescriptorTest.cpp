@@ -100,6 +100,15 @@ TEST_F(Descriptors, QueriesAndTypes) {
     ASSERT_EQ(SQLExecDirectW(st_, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS), SQL_SUCCESS) << sql;
     EXPECT_FALSE(ReadByDescriptors(st_).empty()) << sql;
   }
+  // Computed columns are as wide as their longest value, no wider (isql prints them so).
+  std::u16string text = U16("select count(*), TYPE || TYPE from RK_XYYJC_TYPE group by TYPE || TYPE");
+  ASSERT_EQ(SQLExecDirectW(st_, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS), SQL_SUCCESS);
+  SQLULEN sizes[2] = {};
+  for (SQLUSMALLINT c = 1; c <= 2; ++c)
+    ASSERT_EQ(SQLDescribeColW(st_, c, nullptr, 0, nullptr, nullptr, &sizes[c - 1], nullptr, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(sizes[0], 1u);
+  EXPECT_EQ(sizes[1], 14u);  // 化痰止咳平喘药 twice
+  EXPECT_EQ(ReadByDescriptors(st_).size(), 8u);
   ASSERT_EQ(SQLGetTypeInfoW(st_, SQL_ALL_TYPES), SQL_SUCCESS);
   EXPECT_FALSE(ReadByDescriptors(st_).empty());
 }
