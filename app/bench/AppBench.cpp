@@ -51,36 +51,47 @@ void Summary(const char* what, std::vector<double> ms) {
 // A private X server; the display number is the one the server reports once it takes connections.
 class Xvfb {
  public:
+  // The low display numbers are where other servers that pick a free one start and stop: this one
+  // takes a high number of its own, and the next one when a server does not answer there.
   Xvfb() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    std::fflush(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
+    for (int attempt = 0; attempt < 10 && display_.empty(); ++attempt) {
+      std::string display = ":" + std::to_string(300 + (::getpid() + attempt * 7) % 600);
+      std::fflush(nullptr);
+      pid_ = ::fork();
+      if (pid_ == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      std::string check = "xdpyinfo -display " + display + " >/dev/null 2>&1";
+      for (int i = 0; i < 50 && pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
+        if (std::system(check.c_str()) == 0) {
+          display_ = display;
+          return;
+        }
+        ::usleep(100000);
+      }
+      Stop();
     }
-    ::close(fds[1]);
-    char c;
-    while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') display_ += c;
-    ::close(fds[0]);
   }
-  ~Xvfb() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
+  ~Xvfb() { Stop(); }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
-  std::string Display() const { return display_.empty() ? std::string() : ":" + display_; }
+  std::string Display() const { return display_; }
 
  private:
+  void Stop() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    display_.clear();
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };

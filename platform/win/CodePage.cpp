@@ -1,8 +1,10 @@
 #include "CodePage.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <stdexcept>
+#include <vector>
 
 namespace win {
 namespace {
@@ -90,14 +92,80 @@ std::u16string FromBytes(const std::string& bytes) {
   return w;
 }
 
-}  // namespace
-
-std::u16string AnsiToWide(std::string_view ansi) {
+std::u16string AnsiToWideByConverter(std::string_view ansi) {
   return FromBytes(Convert(kAnsiToWide, "UTF-16LE", kAnsi, ansi.data(), ansi.size(), 1, std::string_view("?\0", 2)));
 }
 
-std::string WideToAnsi(std::u16string_view wide) {
+std::string WideToAnsiByConverter(std::u16string_view wide) {
   return Convert(kWideToAnsi, kAnsi, "UTF-16LE", reinterpret_cast<const char*>(wide.data()), wide.size() * 2, 2, "?");
+}
+
+// The code page is stateless: a text converts character by character, a character (one byte, or a
+// lead byte with the byte after it) as the converter converts it alone. Each thread keeps what the
+// converter gave for each character met so far. An entry holds the length in its top byte and up to
+// three bytes (or one UTF-16 unit) below; 0 is a character not met yet.
+struct CharTables {
+  std::vector<uint32_t> toAnsi = std::vector<uint32_t>(0x10000, 0);      // by UTF-16 unit
+  std::vector<uint32_t> toWide = std::vector<uint32_t>(0x10000, 0);      // by (lead << 8 | next), or byte
+  static constexpr uint32_t kUnfit = 0xFF000000u;                         // left to the converter
+};
+
+CharTables& Tables() {
+  thread_local CharTables tables;
+  return tables;
+}
+
+// The bytes of one UTF-16 unit (not a surrogate), from the table.
+uint32_t AnsiOf(CharTables& t, char16_t u) {
+  uint32_t& e = t.toAnsi[u];
+  if (e == 0) {
+    std::string b = WideToAnsiByConverter(std::u16string_view(&u, 1));
+    e = b.empty() || b.size() > 3 ? CharTables::kUnfit : static_cast<uint32_t>(b.size()) << 24;
+    for (size_t i = 0; e != CharTables::kUnfit && i < b.size(); ++i)
+      e |= static_cast<uint32_t>(static_cast<unsigned char>(b[i])) << (8 * i);
+  }
+  return e;
+}
+
+// The UTF-16 unit of one character of one or two bytes, from the table.
+uint32_t WideOf(CharTables& t, const char* p, size_t n) {
+  size_t key = n == 1 ? static_cast<unsigned char>(p[0])
+                      : (static_cast<size_t>(static_cast<unsigned char>(p[0])) << 8) | static_cast<unsigned char>(p[1]);
+  uint32_t& e = t.toWide[key];
+  if (e == 0) {
+    std::u16string w = AnsiToWideByConverter(std::string_view(p, n));
+    e = w.size() != 1 ? CharTables::kUnfit : (1u << 24) | w[0];
+  }
+  return e;
+}
+
+}  // namespace
+
+std::u16string AnsiToWide(std::string_view ansi) {
+  CharTables& t = Tables();
+  std::u16string out;
+  out.reserve(ansi.size());
+  for (size_t i = 0; i < ansi.size();) {
+    size_t n = IsDBCSLeadByte(static_cast<unsigned char>(ansi[i])) && i + 1 < ansi.size() ? 2 : 1;
+    uint32_t e = WideOf(t, ansi.data() + i, n);
+    if (e == CharTables::kUnfit) return AnsiToWideByConverter(ansi);
+    out.push_back(static_cast<char16_t>(e & 0xFFFF));
+    i += n;
+  }
+  return out;
+}
+
+std::string WideToAnsi(std::u16string_view wide) {
+  CharTables& t = Tables();
+  std::string out;
+  out.reserve(wide.size() * 2);
+  for (char16_t u : wide) {
+    if (u >= 0xD800 && u <= 0xDFFF) return WideToAnsiByConverter(wide);
+    uint32_t e = AnsiOf(t, u);
+    if (e == CharTables::kUnfit) return WideToAnsiByConverter(wide);
+    for (uint32_t i = 0; i < (e >> 24); ++i) out.push_back(static_cast<char>((e >> (8 * i)) & 0xFF));
+  }
+  return out;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
