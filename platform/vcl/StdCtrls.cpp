@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-
 namespace {
 
 // CR LF in the class library's text, LF in Qt's.
