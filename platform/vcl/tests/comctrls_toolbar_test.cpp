@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "vcl/ComCtrls.h"
+#include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "win/CodePage.h"
 
@@ -150,6 +151,26 @@ TEST(StatusBar, PanelsSideBySideTheLastToTheEdge) {
   EXPECT_EQ(bar.PanelRect(2).Right, 741 - 2);
   bar.Panels()->Clear();
   EXPECT_EQ(bar.Panels()->Count(), 0);
+}
+
+// The size grip is painted only in a window that can be sized by its border.
+TEST(StatusBar, SizeGripOnlyInASizeableWindow) {
+  auto corner = [](TBorderStyle style, bool grip, bool inForm) {
+    TForm form(nullptr);
+    form.SetBorderStyle(style);
+    auto* bar = new TStatusBar(inForm ? &form : nullptr);
+    if (inForm) bar->SetParent(&form);
+    bar->SetWidth(200);
+    bar->SetSizeGrip(grip);
+    QImage shot = bar->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image = shot.copy(shot.width() - 14, shot.height() - 14, 14, 14);
+    if (!inForm) delete bar;
+    return image;
+  };
+  const QImage plain = corner(bsSingle, true, true);
+  EXPECT_NE(corner(bsSizeable, true, true), plain);
+  EXPECT_EQ(corner(bsSizeable, false, true), plain);
+  EXPECT_EQ(corner(bsSizeable, true, false), plain);
 }
 
 }  // namespace
