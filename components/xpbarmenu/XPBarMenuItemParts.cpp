@@ -1,9 +1,22 @@
 // The parts of one menu item: the highlight of a selected menu-bar item, the check mark, the caption
 // with its shortcut text, and the image.
+#include <initializer_list>
+
 #include "xpbarmenu/XPBarMenu.h"
 #include "win/Windows.h"
 
 using namespace win;
+
+namespace {
+
+// A polyline: a move to its first point, then a line to each further point in turn; the pen stays at
+// the last point.
+void MoveAndLineTo(TCanvas* ACanvas, std::initializer_list<TPoint> Points) {
+  ACanvas->MoveTo(Points.begin()->X, Points.begin()->Y);
+  for (const TPoint* P = Points.begin() + 1; P != Points.end(); ++P) ACanvas->LineTo(P->X, P->Y);
+}
+
+}  // namespace
 
 void TXPBarMenu::PaintMenuBarItem(TCanvas* ACanvas, TRect ARect, bool RightToLeft) {
   const int L = ARect.Left, T = ARect.Top, R = ARect.Right, B = ARect.Bottom;
@@ -17,7 +30,7 @@ void TXPBarMenu::PaintMenuBarItem(TCanvas* ACanvas, TRect ARect, bool RightToLef
 
   if (IsHighColor && !RightToLeft) {
     // Shaded variant: the box's right side 8 pixels in, a soft shadow beside it.
-    ACanvas->Polyline({Point(L, B - 1), Point(L, T), Point(R - 8, T), Point(R - 8, B)});
+    MoveAndLineTo(ACanvas, {Point(L, B - 1), Point(L, T), Point(R - 8, T), Point(R - 8, B)});
 
     struct ShadowFill { int Amount; TRect Fill; };
     const ShadowFill Fills[] = {
@@ -35,21 +48,21 @@ void TXPBarMenu::PaintMenuBarItem(TCanvas* ACanvas, TRect ARect, bool RightToLef
     }
 
     ACanvas->Pen()->SetColor(m);
-    ACanvas->Polyline({Point(R - 5, T + 1), Point(R - 1, T + 1), Point(R - 1, T + 6)});
+    MoveAndLineTo(ACanvas, {Point(R - 5, T + 1), Point(R - 1, T + 1), Point(R - 1, T + 6)});
     ACanvas->Pen()->SetColor(m);
-    ACanvas->Polyline({Point(R - 3, T + 2), Point(R - 2, T + 2), Point(R - 2, T + 3), Point(R - 3, T + 3)});
+    MoveAndLineTo(ACanvas, {Point(R - 3, T + 2), Point(R - 2, T + 2), Point(R - 2, T + 3), Point(R - 3, T + 3)});
     ACanvas->Pen()->SetColor(Dk(10));
-    ACanvas->Polyline({Point(R - 6, T + 3), Point(R - 3, T + 3), Point(R - 3, T + 6), Point(R - 4, T + 6),
+    MoveAndLineTo(ACanvas, {Point(R - 6, T + 3), Point(R - 3, T + 3), Point(R - 3, T + 6), Point(R - 4, T + 6),
                        Point(R - 4, T + 3)});
     ACanvas->Pen()->SetColor(Dk(30));
-    ACanvas->Polyline({Point(R - 5, T + 5), Point(R - 4, T + 5), Point(R - 4, T + 9)});
+    MoveAndLineTo(ACanvas, {Point(R - 5, T + 5), Point(R - 4, T + 5), Point(R - 4, T + 9)});
     ACanvas->Pen()->SetColor(Dk(40));
-    ACanvas->Polyline({Point(R - 6, T + 5), Point(R - 6, T + 7)});
+    MoveAndLineTo(ACanvas, {Point(R - 6, T + 5), Point(R - 6, T + 7)});
   } else {
     // Plain variant: the box's right side 3 pixels in, a 2-pixel shadow below its top two rows.
     ACanvas->Pen()->SetColor(WorkBorderColor);
     ACanvas->Brush()->SetColor(WorkShadowColor);
-    ACanvas->Polyline({Point(L, B - 1), Point(L, T), Point(R - 3, T), Point(R - 3, B)});
+    MoveAndLineTo(ACanvas, {Point(L, B - 1), Point(L, T), Point(R - 3, T), Point(R - 3, B)});
     ACanvas->Pen()->SetColor(ACanvas->Brush()->Color());
     ACanvas->FillRect(Rect(R - 2, T + 2, R, B));
   }

@@ -146,6 +146,26 @@ TEST_F(MenuBarItemTest, PlainHighlight) {
   }
 }
 
+// The frame is drawn as moves and lines: the user's OnDrawItem finds the pen at the last point of the
+// last line, (R - 6, T + 7) of the shaded variant and (R - 3, B) of the plain one.
+TEST_F(MenuBarItemTest, PenStaysAtTheLastPoint) {
+  struct Case {
+    const char* name;
+    int bits;
+    TPoint pen;
+  } cases[] = {{"shaded", 32, Point(84, 7)}, {"plain", 15, Point(87, 20)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Renew();
+    MakeSurface(c.bits, 200, 60);
+    TPoint pen = Point(-1, -1);
+    OnDrawItem([&](TObject*, TCanvas* canvas, TRect, bool) { pen = canvas->PenPos(); });
+    PaintSelected();
+    EXPECT_EQ(pen.X, c.pen.X);
+    EXPECT_EQ(pen.Y, c.pen.Y);
+  }
+}
+
 // A disabled top-level item gets the highlight too; its caption is drawn in the text colour of the
 // highlight, not the disabled colour. Without DrawSelect: the menu-bar colour only.
 TEST_F(MenuBarItemTest, DisabledAndWithoutDrawSelect) {

@@ -68,9 +68,9 @@ void WriteAll(int fd, const std::string& text, const std::string& path) {
 
 // Opens the file and locks it; the lock counts only while the path still names the locked file
 // (another writer may have renamed a new one over it meanwhile).
-int OpenLocked(const std::string& path, struct stat* st) {
+int OpenLocked(const std::string& path, struct stat* st, mode_t mode) {
   for (;;) {
-    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
     if (fd.get() < 0) Raise("Cannot open", path);
     while (::flock(fd.get(), LOCK_EX) != 0)
       if (errno != EINTR) Raise("Cannot lock", path);
@@ -83,13 +83,14 @@ int OpenLocked(const std::string& path, struct stat* st) {
 
 }  // namespace
 
-bool ChangeFileAtomically(const std::string& path, const std::function<bool(std::string& text)>& edit) {
+bool ChangeFileAtomically(const std::string& path, bool isPrivate, const std::function<bool(std::string& text)>& edit) {
   const std::string target = Target(path);
   struct stat st{};
-  Fd locked(OpenLocked(target, &st));
+  Fd locked(OpenLocked(target, &st, isPrivate ? 0600 : 0644));
+  const mode_t mode = isPrivate ? 0600 : (st.st_mode & 07777);
   std::string text = ReadAll(locked.get(), target);
   if (!edit(text)) {
-    if ((st.st_mode & 0777) != 0600 && ::fchmod(locked.get(), 0600) != 0) Raise("Cannot set the mode of", target);
+    if ((st.st_mode & 07777) != mode && ::fchmod(locked.get(), mode) != 0) Raise("Cannot set the mode of", target);
     return false;
   }
 
@@ -99,6 +100,7 @@ bool ChangeFileAtomically(const std::string& path, const std::function<bool(std:
   try {
     if (st.st_uid != ::geteuid() && ::fchown(out.get(), st.st_uid, st.st_gid) != 0)
       Raise("Cannot give the owner of the file to", temp);
+    if (mode != 0600 && ::fchmod(out.get(), mode) != 0) Raise("Cannot set the mode of", temp);
     WriteAll(out.get(), text, temp);
     if (::fsync(out.get()) != 0) Raise("Cannot write", temp);
     if (::close(out.release()) != 0) Raise("Cannot write", temp);

@@ -9,9 +9,10 @@
 namespace mdbodbc {
 
 // Edits the file at path (a missing file reads as empty; a symbolic link is followed). edit gets the
-// text and returns false to leave the file as it is. The new file has mode 0600 and the owner of the
-// old one; an unchanged file is also set to mode 0600. Returns whether the file changed; throws
-// std::runtime_error naming what failed.
-bool ChangeFileAtomically(const std::string& path, const std::function<bool(std::string& text)>& edit);
+// text and returns false to leave the file as it is. With private set, the file (new or unchanged) has
+// mode 0600; otherwise a new file keeps the old one's mode (0644 when there was none). The new file has
+// the owner of the old one. Returns whether the file changed; throws std::runtime_error naming what
+// failed.
+bool ChangeFileAtomically(const std::string& path, bool isPrivate, const std::function<bool(std::string& text)>& edit);
 
 }  // namespace mdbodbc

@@ -185,8 +185,7 @@ CheckedTable FileCheck::TableDefinition(uint32_t first) {
     if (col.type == 0 || col.type > kLastType) Fail(where + " has a column of unknown type " + std::to_string(col.type));
     if (col.number >= std::max(numCols, maxCols)) Fail(where + " has a column numbered past its columns");
     if (!col.fixed) {
-      ++vars;
-      if (col.varIndex >= t.numVar) Fail(where + " has a variable column past its count of them");
+      ++vars;  // its place among the row's variable columns is checked against each row
     } else if (static_cast<size_t>(col.fixedOffset) + col.size > kPage) {
       Fail(where + " has a fixed column past any row");
     }

@@ -48,14 +48,18 @@ std::string UserIniPath() {
   return {};
 }
 
-// The data-source file of the installer's current mode: the user's, or the system's odbc.ini.
-std::string DataSourceFile() {
+bool SystemMode() {
   UWORD mode = ODBC_BOTH_DSN;
   SQLGetConfigMode(&mode);
-  if (mode != ODBC_SYSTEM_DSN) return UserIniPath();
-  char folder[4096 + 1] = {};
-  odbcinst_system_file_path(folder);
-  return std::string(folder) + "/odbc.ini";
+  return mode == ODBC_SYSTEM_DSN;
+}
+
+// The data-source file of the installer's current mode: the user's, or the system's odbc.ini.
+std::string DataSourceFile() {
+  if (!SystemMode()) return UserIniPath();
+  char buffer[4096 + 1] = {};
+  const char* folder = odbcinst_system_file_path(buffer);  // after the first call, its own saved copy
+  return std::string(folder ? folder : buffer) + "/odbc.ini";
 }
 
 // The installer keeps values it has read for 20 seconds and forgets them only after a write of its
@@ -103,7 +107,8 @@ BOOL ChangeDataSource(Change change, const std::string& dsn, const Attributes& v
   std::string file = DataSourceFile();
   if (file.empty()) return Fail(ODBC_ERROR_REQUEST_FAILED, "No data-source file (no home folder)");
   bool found = true;
-  ChangeFileAtomically(file, [&](std::string& text) {
+  // The user's file holds passwords: it is private. The system's keeps its mode (all users read it).
+  ChangeFileAtomically(file, !SystemMode(), [&](std::string& text) {
     found = HasIniSection(text, dsn);
     if (change == Change::Add)
       text = SetIniValues(text, dsn, values);

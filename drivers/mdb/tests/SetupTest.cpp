@@ -120,6 +120,29 @@ TEST(Setup, RegistrationChangesOnlyItsSection) {
   WriteBytes(Sandbox().UserIni(), "");
 }
 
+// A system data source goes to the system's file, which keeps its mode: every user reads it.
+TEST(Setup, SystemDataSourceKeepsTheSystemFilesMode) {
+  std::string path = WriteDatabase("system.mdb", HerbDatabase());
+  std::string systemFile = Sandbox().SystemIni().substr(0, Sandbox().SystemIni().rfind('/')) + "/odbc.ini";
+  WriteBytes(systemFile, "; the system's data sources\n");
+  ::chmod(systemFile.c_str(), 0644);
+  std::string user = Sandbox().ReadUserIni();
+  ASSERT_TRUE(ConfigDsn(ODBC_ADD_SYS_DSN, {"DSN=Shared", "DBQ=" + path, "PWD=" + kFixturePassword}, ';'))
+      << ErrorOfInstaller();
+  EXPECT_EQ(ReadBytes(systemFile), "; the system's data sources\n\n[Shared]\nDriver=Microsoft Access Driver (*.mdb)\nDBQ=" +
+                                       path + "\nPWD=" + kFixturePassword + "\n");
+  struct stat st{};
+  ASSERT_EQ(::stat(systemFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(Sandbox().ReadUserIni(), user);
+  {
+    OdbcClient c(Api::Wide);
+    EXPECT_FALSE(c.ConnectDsn("Shared"));
+  }
+  ASSERT_TRUE(ConfigDsn(ODBC_REMOVE_SYS_DSN, {"DSN=Shared"}, ';'));
+  EXPECT_EQ(ReadBytes(systemFile), "; the system's data sources\n\n");
+}
+
 // Programs that start together register at the same moment: every registration is kept whole, and
 // so is everything else in the file.
 class ParallelRegistrations : public ::testing::TestWithParam<int> {};
