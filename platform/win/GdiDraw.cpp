@@ -277,19 +277,12 @@ struct SourceReader {
   QPoint offset;
   QRect reach;
   explicit SourceReader(HDC__* d) : dc(d) {
-    if (d->kind == DCKind::Memory) {
-      image = BitmapImage(d->s.bitmap);
-      if (image) reach = image->rect();
-    } else if (d->kind != DCKind::Screen) {
-      WindowPlace place;
-      if (GetWindowPlace(d->hwnd, place)) {
-        image = place.image;
-        const QRect& r = d->kind == DCKind::Window ? place.inImage : place.clientInImage;
-        offset = r.topLeft();
-        reach = QRect(0, 0, r.width(), r.height());
-      }
+    if (Surface surface; DCSurface(d, surface)) {
+      image = surface.image;
+      offset = surface.offset;
+      reach = surface.reach;
+      bits = SurfaceBits(*image);
     }
-    if (image) bits = SurfaceBits(*image);
   }
   // Device coordinates; CLR_INVALID outside.
   COLORREF At(int x, int y) const {
