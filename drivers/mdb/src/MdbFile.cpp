@@ -224,6 +224,8 @@ void MdbFile::ReadCatalog() {
     }
     tables_.push_back(std::move(info));
     checked_.push_back(std::move(checked));
+    definitions_.push_back(def.t);  // kept for the table's scans
+    def.t = nullptr;
   }
 }
 
@@ -236,15 +238,6 @@ const TableInfo* MdbFile::FindTable(const std::string& name) const {
 void* MdbFile::Definition(const TableInfo& table) {
   size_t i = static_cast<size_t>(&table - tables_.data());
   if (i >= tables_.size()) throw std::logic_error("a table of another file");
-  if (definitions_.size() < tables_.size()) definitions_.resize(tables_.size(), nullptr);
-  if (definitions_[i] == nullptr) {
-    MdbTableDef* t = mdb_read_table(static_cast<MdbCatalogEntry*>(table.entry));
-    if (t == nullptr || mdb_read_columns(t) == nullptr) {
-      if (t) mdb_free_tabledef(t);
-      DamagedRead(path_, "the definition of table '" + table.name + "' cannot be read");
-    }
-    definitions_[i] = t;
-  }
   return definitions_[i];
 }
 
