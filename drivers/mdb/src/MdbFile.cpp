@@ -376,6 +376,7 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
   std::vector<MdbField> fields(t->num_cols);
   RowValues row;
   const CheckedTable& checked = checked_[static_cast<size_t>(&table - tables_.data())];
+  const uint32_t tdef = static_cast<uint32_t>(t->entry->table_pg);
   for (size_t i = 0; i < pages.size();) {
     if (deadline_ && std::chrono::steady_clock::now() > *deadline_) throw OdbcError("HYT00", "Timeout expired");
     size_t n = 1;
@@ -386,7 +387,6 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
       std::memcpy(mdb_->pg_buf, buffer.data() + k * pageSize, pageSize);
       if (header_.dbKey != 0) FileCheck::Decrypt(header_.dbKey, pages[i + k], mdb_->pg_buf);  // as libmdb reads it
       // Every page of the table's usage map is one of its data pages, with a sound row table.
-      const uint32_t tdef = static_cast<uint32_t>(t->entry->table_pg);
       std::vector<RowSpan> spans = CheckedRead(path_, table.name, [&] {
         return check_->DataPage(mdb_->pg_buf, pages[i + k], tdef);
       });
