@@ -120,23 +120,32 @@ int GetDeviceCaps(HDC hdc, int index) {
   }
 }
 
-QRect DCBounds(const HDC__* dc) {
+bool DCSurface(const HDC__* dc, Surface& surface) {
   switch (dc->kind) {
     case DCKind::Memory: {
       QImage* img = BitmapImage(dc->s.bitmap);
-      return img ? img->rect() : QRect();
+      if (!img) return false;
+      surface = Surface{img, QPoint(0, 0), img->rect()};
+      return true;
     }
     case DCKind::Window:
     case DCKind::Client: {
       WindowPlace place;
-      if (!GetWindowPlace(dc->hwnd, place)) return QRect();
+      if (!GetWindowPlace(dc->hwnd, place)) return false;
       const QRect& r = dc->kind == DCKind::Window ? place.inImage : place.clientInImage;
-      return QRect(0, 0, r.width(), r.height());
+      surface = Surface{place.image, r.topLeft(), QRect(0, 0, r.width(), r.height())};
+      return true;
     }
-    case DCKind::Screen:
-      return QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    case DCKind::Screen: break;
   }
-  return QRect();
+  return false;
+}
+
+QRect DCBounds(const HDC__* dc) {
+  if (dc->kind == DCKind::Screen)
+    return QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  Surface surface;
+  return DCSurface(dc, surface) ? surface.reach : QRect();
 }
 
 std::vector<Target> DCTargets(HDC__* dc) {
@@ -154,27 +163,14 @@ std::vector<Target> DCTargets(HDC__* dc) {
     for (const QRect& r : clip) t.clip.push_back(r);
     if (!t.clip.empty()) targets.push_back(t);
   };
-  switch (dc->kind) {
-    case DCKind::Memory: {
-      QImage* img = BitmapImage(dc->s.bitmap);
-      if (img) add(img, QPoint(0, 0), img->rect());
-      break;
-    }
-    case DCKind::Window:
-    case DCKind::Client: {
-      WindowPlace place;
-      if (!GetWindowPlace(dc->hwnd, place)) break;
-      const QRect& r = dc->kind == DCKind::Window ? place.inImage : place.clientInImage;
-      add(place.image, r.topLeft(), QRect(0, 0, r.width(), r.height()));
-      MarkWindowImageDrawn(place.image);
-      break;
-    }
-    case DCKind::Screen:
-      ForEachTopLevel([&](HWND, QImage& image, const QRect& screenRect) {
-        add(&image, -screenRect.topLeft(), screenRect);
-        MarkWindowImageDrawn(&image);
-      });
-      break;
+  if (dc->kind == DCKind::Screen) {
+    ForEachTopLevel([&](HWND, QImage& image, const QRect& screenRect) {
+      add(&image, -screenRect.topLeft(), screenRect);
+      MarkWindowImageDrawn(&image);
+    });
+  } else if (Surface surface; DCSurface(dc, surface)) {
+    add(surface.image, surface.offset, surface.reach);
+    if (dc->kind != DCKind::Memory) MarkWindowImageDrawn(surface.image);
   }
   return targets;
 }
@@ -191,26 +187,13 @@ COLORREF DCReadPixel(HDC__* dc, int x, int y) {
     if (bits == 0) return;
     result = DecodePixel(bits, ReadRaw(*image, bits, q.x(), q.y()));
   };
-  switch (dc->kind) {
-    case DCKind::Memory: {
-      QImage* img = BitmapImage(dc->s.bitmap);
-      if (img) read(img, QPoint(0, 0), img->rect());
-      break;
-    }
-    case DCKind::Window:
-    case DCKind::Client: {
-      WindowPlace place;
-      if (!GetWindowPlace(dc->hwnd, place)) break;
-      const QRect& r = dc->kind == DCKind::Window ? place.inImage : place.clientInImage;
-      read(place.image, r.topLeft(), QRect(0, 0, r.width(), r.height()));
-      break;
-    }
-    case DCKind::Screen:
-      // The last window visited that holds the point (the one made last).
-      ForEachTopLevel([&](HWND, QImage& image, const QRect& screenRect) {
-        read(&image, -screenRect.topLeft(), screenRect);
-      });
-      break;
+  if (dc->kind == DCKind::Screen) {
+    // The last window visited that holds the point (the one made last).
+    ForEachTopLevel([&](HWND, QImage& image, const QRect& screenRect) {
+      read(&image, -screenRect.topLeft(), screenRect);
+    });
+  } else if (Surface surface; DCSurface(dc, surface)) {
+    read(surface.image, surface.offset, surface.reach);
   }
   return result;
 }

@@ -277,19 +277,12 @@ struct SourceReader {
   QPoint offset;
   QRect reach;
   explicit SourceReader(HDC__* d) : dc(d) {
-    if (d->kind == DCKind::Memory) {
-      image = BitmapImage(d->s.bitmap);
-      if (image) reach = image->rect();
-    } else if (d->kind != DCKind::Screen) {
-      WindowPlace place;
-      if (GetWindowPlace(d->hwnd, place)) {
-        image = place.image;
-        const QRect& r = d->kind == DCKind::Window ? place.inImage : place.clientInImage;
-        offset = r.topLeft();
-        reach = QRect(0, 0, r.width(), r.height());
-      }
+    if (Surface surface; DCSurface(d, surface)) {
+      image = surface.image;
+      offset = surface.offset;
+      reach = surface.reach;
+      bits = SurfaceBits(*image);
     }
-    if (image) bits = SurfaceBits(*image);
   }
   // Device coordinates; CLR_INVALID outside.
   COLORREF At(int x, int y) const {
@@ -646,6 +639,13 @@ bool UnscaledCopy(HDC__* dc, int x, int y, int width, int height, const SourceRe
   return true;
 }
 
+// A negative extent counts back from its origin pixel: the same pixels with a positive extent.
+void UnmirrorAxis(int& origin, int& extent) {
+  if (extent >= 0) return;
+  origin += extent + 1;
+  extent = -extent;
+}
+
 BOOL StretchCopy(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
                  int sourceHeight, DWORD rop, COLORREF key) {
   HDC__* dc = LiveDC(dest);
@@ -655,32 +655,20 @@ BOOL StretchCopy(HDC dest, int x, int y, int width, int height, HDC source, int 
   if (width == 0 || height == 0 || (src && (sourceWidth == 0 || sourceHeight == 0))) return TRUE;
   // Mirroring: a negative extent on one side only flips that axis.
   bool flipX = (width < 0) != (sourceWidth < 0), flipY = (height < 0) != (sourceHeight < 0);
-  if (width < 0) {
-    x += width + 1;
-    width = -width;
-  }
-  if (height < 0) {
-    y += height + 1;
-    height = -height;
-  }
-  if (sourceWidth < 0) {
-    sx += sourceWidth + 1;
-    sourceWidth = -sourceWidth;
-  }
-  if (sourceHeight < 0) {
-    sy += sourceHeight + 1;
-    sourceHeight = -sourceHeight;
-  }
+  UnmirrorAxis(x, width);
+  UnmirrorAxis(y, height);
+  UnmirrorAxis(sx, sourceWidth);
+  UnmirrorAxis(sy, sourceHeight);
   if (!src) {
     Blit(dc, x, y, width, height, rop, [](int, int) -> COLORREF { return 0; });
     return TRUE;
   }
   SourceReader reader(src);
+  const int sox = sx + src->s.viewportOrg.X, soy = sy + src->s.viewportOrg.Y;
   if (rop == SRCCOPY && key == CLR_INVALID && !flipX && !flipY && width == sourceWidth && height == sourceHeight &&
-      UnscaledCopy(dc, x, y, width, height, reader, sx + src->s.viewportOrg.X, sy + src->s.viewportOrg.Y))
+      UnscaledCopy(dc, x, y, width, height, reader, sox, soy))
     return TRUE;
   // The source rectangle is read first, so a source that is the destination reads the old pixels.
-  const int sox = sx + src->s.viewportOrg.X, soy = sy + src->s.viewportOrg.Y;
   std::vector<COLORREF> pixels(static_cast<size_t>(sourceWidth) * sourceHeight);
   for (int j = 0; j < sourceHeight; ++j)
     for (int i = 0; i < sourceWidth; ++i) pixels[static_cast<size_t>(j) * sourceWidth + i] = reader.At(sox + i, soy + j);

@@ -115,6 +115,15 @@ struct Target {
 };
 
 HDC__* LiveDC(HDC hdc);
+// The one image a memory, window or client device context draws into: device point p lands at image
+// point p + offset, inside reach (device coordinates). False for the screen (one image per top-level
+// window) and for a context whose bitmap or window is gone.
+struct Surface {
+  QImage* image = nullptr;
+  QPoint offset;
+  QRect reach;
+};
+bool DCSurface(const HDC__* dc, Surface& surface);
 // The reach of the device context without its clipping region, in device coordinates.
 QRect DCBounds(const HDC__* dc);
 // The images a device context draws into, with the clipping applied; marks the windows drawn.

@@ -125,16 +125,21 @@ uint32_t ReadRaw(const QImage& image, int bits, int x, int y) {
   }
 }
 
+namespace {
+
+// A 24-bit pixel is stored as the bytes R, G, B.
+inline void Store24(uchar* p, uint32_t v) {
+  p[0] = static_cast<uchar>(v >> 16);
+  p[1] = static_cast<uchar>(v >> 8);
+  p[2] = static_cast<uchar>(v);
+}
+
+}  // namespace
+
 void WriteRaw(QImage& image, int bits, int x, int y, uint32_t v) {
   uchar* line = image.scanLine(y);
   switch (bits) {
-    case 24: {
-      uchar* p = line + 3 * x;
-      p[0] = static_cast<uchar>(v >> 16);
-      p[1] = static_cast<uchar>(v >> 8);
-      p[2] = static_cast<uchar>(v);
-      break;
-    }
+    case 24: Store24(line + 3 * x, v); break;
     case 16:
     case 15: reinterpret_cast<uint16_t*>(line)[x] = static_cast<uint16_t>(v); break;
     case 8: line[x] = static_cast<uchar>(v); break;
@@ -147,12 +152,7 @@ void FillRaw(QImage& image, int bits, int y, int x0, int x1, uint32_t v) {
   uchar* line = image.scanLine(y);
   switch (bits) {
     case 24:
-      for (int x = x0; x < x1; ++x) {
-        uchar* p = line + 3 * x;
-        p[0] = static_cast<uchar>(v >> 16);
-        p[1] = static_cast<uchar>(v >> 8);
-        p[2] = static_cast<uchar>(v);
-      }
+      for (int x = x0; x < x1; ++x) Store24(line + 3 * x, v);
       break;
     case 16:
     case 15: std::fill(reinterpret_cast<uint16_t*>(line) + x0, reinterpret_cast<uint16_t*>(line) + x1, uint16_t(v)); break;

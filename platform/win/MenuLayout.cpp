@@ -1,6 +1,7 @@
 // Measuring menu items and laying out popup levels and menu bars.
 #include <algorithm>
 
+#include "win/CodePage.h"
 #include "win/MenuInternal.h"
 
 namespace win::menus {
@@ -71,12 +72,11 @@ HFONT MenuFont(bool bold) {
 
 char Mnemonic(const std::string& text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x81 && c <= 0xFE) {  // a double-byte character: its second byte is never a mark
+    if (IsDBCSLeadByte(static_cast<unsigned char>(text[i]))) {  // its second byte is never a mark
       ++i;
       continue;
     }
-    if (c != '&') continue;
+    if (text[i] != '&') continue;
     char next = text[i + 1];
     if (next == '&') {
       ++i;
