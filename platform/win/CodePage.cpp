@@ -9,37 +9,47 @@
 namespace win {
 namespace {
 
-constexpr const char* kAnsi = "CP936";
+// An encoding as iconv names it, with the size of its input unit and its '?'.
+struct Encoding {
+  int index;  // its place among the converters
+  const char* name;
+  size_t unit;
+  std::string_view question;
+};
+constexpr Encoding kAnsi{0, "CP936", 1, "?"};
+constexpr Encoding kUtf8{1, "UTF-8", 1, "?"};
+constexpr Encoding kUtf16{2, "UTF-16LE", 2, std::string_view("?\0", 2)};
+constexpr int kEncodings = 3;
 
-// The directions of conversion; each thread keeps one converter per direction, opened on first use.
-enum Direction { kAnsiToWide, kWideToAnsi, kAnsiToUtf8, kUtf8ToAnsi, kWideToUtf8, kUtf8ToWide, kDirections };
-
+// Each thread keeps one converter per pair of encodings, opened on first use.
 struct Converters {
-  iconv_t cd[kDirections];
+  iconv_t cd[kEncodings][kEncodings];
   Converters() {
-    for (iconv_t& c : cd) c = reinterpret_cast<iconv_t>(-1);
+    for (auto& row : cd)
+      for (iconv_t& c : row) c = reinterpret_cast<iconv_t>(-1);
   }
   ~Converters() {
-    for (iconv_t c : cd)
-      if (c != reinterpret_cast<iconv_t>(-1)) iconv_close(c);
+    for (auto& row : cd)
+      for (iconv_t c : row)
+        if (c != reinterpret_cast<iconv_t>(-1)) iconv_close(c);
   }
-  iconv_t Get(Direction d, const char* to, const char* from) {
-    if (cd[d] == reinterpret_cast<iconv_t>(-1)) {
-      cd[d] = iconv_open(to, from);
-      if (cd[d] == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert code page");
+  iconv_t Get(const Encoding& to, const Encoding& from) {
+    iconv_t& c = cd[to.index][from.index];
+    if (c == reinterpret_cast<iconv_t>(-1)) {
+      c = iconv_open(to.name, from.name);
+      if (c == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert code page");
     } else {
-      iconv(cd[d], nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+      iconv(c, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     }
-    return cd[d];
+    return c;
   }
 };
 
 // One conversion through iconv; an input sequence that cannot be converted yields one '?' (in the
 // target encoding) and the converter skips past it.
-std::string Convert(Direction d, const char* to, const char* from, const char* in, size_t inLen, size_t fromUnit,
-                    std::string_view question) {
+std::string Convert(const Encoding& to, const Encoding& from, const char* in, size_t inLen) {
   thread_local Converters converters;
-  iconv_t cd = converters.Get(d, to, from);
+  iconv_t cd = converters.Get(to, from);
   std::string out;
   out.resize(inLen * 4 + 16);
   char* inp = const_cast<char*>(in);
@@ -57,14 +67,14 @@ std::string Convert(Direction d, const char* to, const char* from, const char* i
       continue;
     }
     // EILSEQ or EINVAL: replace one input unit (a whole double-byte pair where it is one).
-    size_t skip = fromUnit;
-    if (fromUnit == 1 && inLeft >= 2 && IsDBCSLeadByte(static_cast<unsigned char>(*inp))) skip = 2;
-    if (fromUnit == 2 && inLeft >= 4) {
+    size_t skip = from.unit;
+    if (from.unit == 1 && inLeft >= 2 && IsDBCSLeadByte(static_cast<unsigned char>(*inp))) skip = 2;
+    if (from.unit == 2 && inLeft >= 4) {
       char16_t u = static_cast<char16_t>(static_cast<unsigned char>(inp[0]) |
                                          (static_cast<unsigned char>(inp[1]) << 8));
       if (u >= 0xD800 && u <= 0xDBFF) skip = 4;
     }
-    if (fromUnit == 1 && errno == EILSEQ && std::string_view(from) == "UTF-8") {
+    if (from.unit == 1 && errno == EILSEQ && from.index == kUtf8.index) {
       // Skip one whole UTF-8 sequence.
       unsigned char c = static_cast<unsigned char>(*inp);
       skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
@@ -72,13 +82,13 @@ std::string Convert(Direction d, const char* to, const char* from, const char* i
     if (skip > inLeft) skip = inLeft;
     inp += skip;
     inLeft -= skip;
-    if (outLeft < question.size() + 8) {
+    if (outLeft < to.question.size() + 8) {
       size_t used = outp - out.data();
       out.resize(out.size() * 2 + 16);
       outp = out.data() + used;
       outLeft = out.size() - used;
     }
-    for (char q : question) { *outp++ = q; --outLeft; }
+    for (char q : to.question) { *outp++ = q; --outLeft; }
   }
   out.resize(outp - out.data());
   return out;
@@ -93,11 +103,11 @@ std::u16string FromBytes(const std::string& bytes) {
 }
 
 std::u16string AnsiToWideByConverter(std::string_view ansi) {
-  return FromBytes(Convert(kAnsiToWide, "UTF-16LE", kAnsi, ansi.data(), ansi.size(), 1, std::string_view("?\0", 2)));
+  return FromBytes(Convert(kUtf16, kAnsi, ansi.data(), ansi.size()));
 }
 
 std::string WideToAnsiByConverter(std::u16string_view wide) {
-  return Convert(kWideToAnsi, kAnsi, "UTF-16LE", reinterpret_cast<const char*>(wide.data()), wide.size() * 2, 2, "?");
+  return Convert(kAnsi, kUtf16, reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
 }
 
 // The code page is stateless: a text converts character by character, a character (one byte, or a
@@ -169,19 +179,19 @@ std::string WideToAnsi(std::u16string_view wide) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-  return Convert(kAnsiToUtf8, "UTF-8", kAnsi, ansi.data(), ansi.size(), 1, "?");
+  return Convert(kUtf8, kAnsi, ansi.data(), ansi.size());
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
-  return Convert(kUtf8ToAnsi, kAnsi, "UTF-8", utf8.data(), utf8.size(), 1, "?");
+  return Convert(kAnsi, kUtf8, utf8.data(), utf8.size());
 }
 
 std::string WideToUtf8(std::u16string_view wide) {
-  return Convert(kWideToUtf8, "UTF-8", "UTF-16LE", reinterpret_cast<const char*>(wide.data()), wide.size() * 2, 2, "?");
+  return Convert(kUtf8, kUtf16, reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
 }
 
 std::u16string Utf8ToWide(std::string_view utf8) {
-  return FromBytes(Convert(kUtf8ToWide, "UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1, std::string_view("?\0", 2)));
+  return FromBytes(Convert(kUtf16, kUtf8, utf8.data(), utf8.size()));
 }
 
 }  // namespace win

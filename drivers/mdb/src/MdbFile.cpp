@@ -224,6 +224,8 @@ void MdbFile::ReadCatalog() {
     }
     tables_.push_back(std::move(info));
     checked_.push_back(std::move(checked));
+    definitions_.push_back(def.t);  // kept for the table's scans
+    def.t = nullptr;
   }
 }
 
@@ -236,15 +238,6 @@ const TableInfo* MdbFile::FindTable(const std::string& name) const {
 void* MdbFile::Definition(const TableInfo& table) {
   size_t i = static_cast<size_t>(&table - tables_.data());
   if (i >= tables_.size()) throw std::logic_error("a table of another file");
-  if (definitions_.size() < tables_.size()) definitions_.resize(tables_.size(), nullptr);
-  if (definitions_[i] == nullptr) {
-    MdbTableDef* t = mdb_read_table(static_cast<MdbCatalogEntry*>(table.entry));
-    if (t == nullptr || mdb_read_columns(t) == nullptr) {
-      if (t) mdb_free_tabledef(t);
-      DamagedRead(path_, "the definition of table '" + table.name + "' cannot be read");
-    }
-    definitions_[i] = t;
-  }
   return definitions_[i];
 }
 
@@ -383,6 +376,7 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
   std::vector<MdbField> fields(t->num_cols);
   RowValues row;
   const CheckedTable& checked = checked_[static_cast<size_t>(&table - tables_.data())];
+  const uint32_t tdef = static_cast<uint32_t>(t->entry->table_pg);
   for (size_t i = 0; i < pages.size();) {
     if (deadline_ && std::chrono::steady_clock::now() > *deadline_) throw OdbcError("HYT00", "Timeout expired");
     size_t n = 1;
@@ -393,7 +387,6 @@ void MdbFile::Scan(const TableInfo& table, const std::vector<bool>& wanted,
       std::memcpy(mdb_->pg_buf, buffer.data() + k * pageSize, pageSize);
       if (header_.dbKey != 0) FileCheck::Decrypt(header_.dbKey, pages[i + k], mdb_->pg_buf);  // as libmdb reads it
       // Every page of the table's usage map is one of its data pages, with a sound row table.
-      const uint32_t tdef = static_cast<uint32_t>(t->entry->table_pg);
       std::vector<RowSpan> spans = CheckedRead(path_, table.name, [&] {
         return check_->DataPage(mdb_->pg_buf, pages[i + k], tdef);
       });

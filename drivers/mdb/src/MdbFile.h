@@ -70,7 +70,7 @@ class MdbFile {
  private:
   MdbFile() = default;
   void ReadCatalog();
-  void* Definition(const TableInfo& table);  // libmdb's MdbTableDef with its columns, kept open
+  void* Definition(const TableInfo& table);  // libmdb's MdbTableDef with its columns
   // Cracks row number n of the page that libmdb holds and converts the wanted columns into row.
   void Crack(const TableInfo& table, void* def, unsigned n, const std::vector<bool>& wanted, RowValues& row);
   // Converts the wanted columns of a cracked row (libmdb's MdbField array) into row.
@@ -90,7 +90,7 @@ class MdbFile {
   std::vector<TableInfo> tables_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   std::vector<CheckedTable> checked_;  // per table, its definition as the checks read it
-  std::vector<void*> definitions_;  // per table, opened when first needed
+  std::vector<void*> definitions_;  // per table, read with the catalog and kept open
 };
 
 }  // namespace mdbodbc

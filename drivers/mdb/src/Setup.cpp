@@ -110,14 +110,8 @@ BOOL ChangeDataSource(Change change, const std::string& dsn, const Attributes& v
   // The user's file holds passwords: it is private. The system's keeps its mode (all users read it).
   ChangeFileAtomically(file, !SystemMode(), [&](std::string& text) {
     found = HasIniSection(text, dsn);
-    if (change == Change::Add)
-      text = SetIniValues(text, dsn, values);
-    else if (!found)
-      return false;
-    else if (change == Change::Config)
-      text = SetIniValues(text, dsn, values);
-    else
-      text = RemoveIniSection(text, dsn);
+    if (!found && change != Change::Add) return false;
+    text = change == Change::Remove ? RemoveIniSection(text, dsn) : SetIniValues(text, dsn, values);
     return true;
   });
   ForgetInstallerCache(file);

@@ -193,7 +193,9 @@ TEST(Loading, EqualityAndOrderOverManyRows) {
     EXPECT_EQ(c.Query("select V from T where K=? order by V", {probe}), matching(probe, false, false)) << probe;
     EXPECT_EQ(c.Query("select M from T where K=? order by V desc", {probe}), matching(probe, true, true)) << probe;
     Rows one = matching(probe, false, false);
-    if (!one.empty()) EXPECT_EQ(c.Query("select V from T where K=? and V=?", {probe, one[0][0]}), Rows{one[0]});
+    if (!one.empty()) {
+      EXPECT_EQ(c.Query("select V from T where K=? and V=?", {probe, one[0][0]}), Rows{one[0]});
+    }
   }
   // Equality with a list of values, each looked up on its own: the order still holds over all.
   Rows either = matching("apple", false, false), bananas = matching("banana", false, false);
