@@ -22,20 +22,6 @@ void Release(HGDIOBJ o) {
   if (GdiObject* g = LiveObject(o)) --g->selections;
 }
 
-void InitState(HDC__* dc) {
-  dc->s = DCState();
-  dc->s.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
-  dc->s.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  dc->s.font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-  Hold(dc->s.pen);
-  Hold(dc->s.brush);
-  Hold(dc->s.font);
-  if (dc->kind == DCKind::Memory) {
-    dc->s.bitmap = StockBitmap();
-    Hold(dc->s.bitmap);
-  }
-}
-
 void ReleaseState(DCState& s) {
   Release(s.pen);
   Release(s.brush);
@@ -50,17 +36,36 @@ void HoldState(DCState& s) {
   Hold(s.bitmap);
 }
 
+void InitState(HDC__* dc) {
+  dc->s = DCState();
+  dc->s.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+  dc->s.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  dc->s.font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  if (dc->kind == DCKind::Memory) dc->s.bitmap = StockBitmap();
+  HoldState(dc->s);
+}
+
 QRect LogicalToDevice(const HDC__* dc, int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   return QRect(left + dc->s.viewportOrg.X, top + dc->s.viewportOrg.Y, right - left, bottom - top);
 }
 
-int ClipType(const HDC__* dc) {
-  QRegion r = dc->s.hasClip ? dc->s.clip.intersected(DCBounds(dc)) : QRegion(DCBounds(dc));
+// The region drawn through: the clipping region cut to the surface, or the whole surface.
+QRegion VisibleRegion(const HDC__* dc) {
+  const QRect bounds = DCBounds(dc);
+  return dc->s.hasClip ? dc->s.clip.intersected(bounds) : QRegion(bounds);
+}
+
+int RegionType(const QRegion& r) {
   if (r.isEmpty()) return NULLREGION;
   return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
+
+int ClipType(const HDC__* dc) { return RegionType(VisibleRegion(dc)); }
+
+// The clipping region to change: the one set, or the whole surface.
+QRegion ClipBase(const HDC__* dc) { return dc->s.hasClip ? dc->s.clip : QRegion(DCBounds(dc)); }
 
 }  // namespace
 
@@ -325,8 +330,7 @@ COLORREF GetNearestColor(HDC hdc, COLORREF color) {
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   HDC__* dc = LiveDC(hdc);
   if (!dc) return ERROR;
-  QRegion base = dc->s.hasClip ? dc->s.clip : QRegion(DCBounds(dc));
-  dc->s.clip = base.subtracted(LogicalToDevice(dc, left, top, right, bottom));
+  dc->s.clip = ClipBase(dc).subtracted(LogicalToDevice(dc, left, top, right, bottom));
   dc->s.hasClip = true;
   return ClipType(dc);
 }
@@ -334,8 +338,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   HDC__* dc = LiveDC(hdc);
   if (!dc) return ERROR;
-  QRegion base = dc->s.hasClip ? dc->s.clip : QRegion(DCBounds(dc));
-  dc->s.clip = base.intersected(LogicalToDevice(dc, left, top, right, bottom));
+  dc->s.clip = ClipBase(dc).intersected(LogicalToDevice(dc, left, top, right, bottom));
   dc->s.hasClip = true;
   return ClipType(dc);
 }
@@ -358,10 +361,10 @@ int SelectClipRgn(HDC hdc, HRGN region) {
 int GetClipBox(HDC hdc, RECT* box) {
   HDC__* dc = LiveDC(hdc);
   if (!dc || !box) return ERROR;
-  QRegion r = dc->s.hasClip ? dc->s.clip.intersected(DCBounds(dc)) : QRegion(DCBounds(dc));
+  const QRegion r = VisibleRegion(dc);
   QRect b = r.boundingRect().translated(-dc->s.viewportOrg.X, -dc->s.viewportOrg.Y);
   *box = r.isEmpty() ? RECT{} : RECT{b.x(), b.y(), b.x() + b.width(), b.y() + b.height()};
-  return ClipType(dc);
+  return RegionType(r);
 }
 
 int GetClipRgn(HDC hdc, HRGN region) {
