@@ -99,15 +99,6 @@ const HBRUSH__* SolidBrushOf(const HDC__* dc, HBRUSH brush, COLORREF& color) {
   return b;
 }
 
-std::vector<Span> RectSpans(int left, int top, int right, int bottom) {
-  std::vector<Span> spans;
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  if (right == left) return spans;
-  for (int y = top; y < bottom; ++y) spans.push_back(Span{y, left, right});
-  return spans;
-}
-
 // ---- pens ----
 
 const HPEN__* PenOf(const HDC__* dc) { return Live<HPEN__>(dc->s.pen, GdiKind::Pen); }
@@ -366,6 +357,16 @@ void Blit(HDC__* dc, int x, int y, int w, int h, DWORD rop, Source&& source) {
 }
 
 }  // namespace
+
+std::vector<Span> RectSpans(int left, int top, int right, int bottom) {
+  std::vector<Span> spans;
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (right == left) return spans;
+  spans.reserve(static_cast<size_t>(bottom - top));
+  for (int y = top; y < bottom; ++y) spans.push_back(Span{y, left, right});
+  return spans;
+}
 
 COLORREF PenColor(const HDC__* dc) {
   if (dc->s.pen == GetStockObject(DC_PEN)) return dc->s.dcPenColor;

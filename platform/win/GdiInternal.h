@@ -147,6 +147,8 @@ void MarkWindowImageDrawn(QImage* image);
 struct Span {
   int y, x0, x1;  // [x0, x1)
 };
+// The rows of a rectangle (either corner first); none for an empty one.
+std::vector<Span> RectSpans(int left, int top, int right, int bottom);
 // Writes spans through the targets: raw value with the mix mode (R2_ codes), or a brush pattern.
 void PaintSpans(HDC__* dc, const std::vector<Span>& spans, COLORREF color, int rop2);
 void PaintBrushSpans(HDC__* dc, const std::vector<Span>& spans, HBRUSH brush, int rop2);

@@ -169,18 +169,6 @@ BOOL EqualRect(const RECT* a, const RECT* b) { return a && b && *a == *b ? TRUE 
 
 // ---- brush fills ----
 
-namespace {
-std::vector<Span> RectSpans(int left, int top, int right, int bottom) {
-  std::vector<Span> spans;
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  if (right == left) return spans;
-  spans.reserve(static_cast<size_t>(bottom - top));
-  for (int y = top; y < bottom; ++y) spans.push_back(Span{y, left, right});
-  return spans;
-}
-}  // namespace
-
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   HDC__* dc = LiveDC(hdc);
   // A system colour index + 1 stands for its brush.
