@@ -5,17 +5,18 @@
 #include <cstring>
 #include <set>
 
-#include "JetHeader.h"
+#include "JetPage.h"
 
 namespace mdbodbc {
 namespace {
 
 constexpr size_t kPage = jet::kPageSize;
-constexpr size_t kDataHeader = 14;    // a data page's header before its row table
+using jet::kDataHeader;
 constexpr int kOffsetMask = 0x1FFF;   // the offset bits of a row-table entry
 constexpr int kDeleted = 0x4000;
-constexpr uint32_t kCatalogPage = 2;  // the catalog's definition
-constexpr size_t kMaxLongValue = 0x3FFFFFFF;  // 1 GB, the format's limit
+using jet::kCatalogPage;
+using jet::kMaxLongValue;
+using jet::kPagesPerMapPage;
 constexpr size_t kCachedPages = 256;
 
 // Column types (as the file stores them).
@@ -142,7 +143,6 @@ std::vector<uint32_t> FileCheck::UsageMap(uint32_t pointer) {
       if ((m[5 + i / 8] >> (i % 8)) & 1) named.push_back(start + static_cast<uint32_t>(i));
   } else if (m[0] == 1) {
     if ((len - 1) % 4 != 0) Fail(where + " has a broken page list");
-    constexpr uint32_t kPagesPerMapPage = (kPage - 4) * 8;
     for (size_t i = 1; i + 4 <= len; i += 4) {
       uint32_t mapPage = Get32(m + i);
       if (mapPage == 0) continue;
