@@ -5,8 +5,16 @@
 #include <QPainter>
 #include <algorithm>
 
-TCustomImageList::TCustomImageList(TComponent* owner)
-    : TComponent(owner), FHandle(win::ImageList_Create(FWidth, FHeight, win::ILC_COLOR32 | win::ILC_MASK, 0, 4)) {}
+namespace {
+
+// The platform list behind the component: 32-bit images with a mask.
+win::HIMAGELIST NewList(int width, int height) {
+  return win::ImageList_Create(width, height, win::ILC_COLOR32 | win::ILC_MASK, 0, 4);
+}
+
+}  // namespace
+
+TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner), FHandle(NewList(FWidth, FHeight)) {}
 
 TCustomImageList::~TCustomImageList() { win::ImageList_Destroy(FHandle); }
 
@@ -14,22 +22,22 @@ void TCustomImageList::SetWidth(int width) {
   if (width == FWidth) return;
   if (width <= 0) throw EInvalidOperation("Invalid image size");
   FWidth = width;
-  const bool had = Count() > 0;
-  win::ImageList_Destroy(FHandle);
-  FHandle = win::ImageList_Create(FWidth, FHeight, win::ILC_COLOR32 | win::ILC_MASK, 0, 4);
-  if (had) Change();
+  SizeChanged();
 }
 
 void TCustomImageList::SetHeight(int height) {
   if (height == FHeight) return;
   if (height <= 0) throw EInvalidOperation("Invalid image size");
   FHeight = height;
-  const bool had = Count() > 0;
-  win::ImageList_Destroy(FHandle);
-  FHandle = win::ImageList_Create(FWidth, FHeight, win::ILC_COLOR32 | win::ILC_MASK, 0, 4);
-  if (had) Change();
+  SizeChanged();
 }
 
+void TCustomImageList::SizeChanged() {
+  const bool had = Count() > 0;
+  win::ImageList_Destroy(FHandle);
+  FHandle = NewList(FWidth, FHeight);
+  if (had) Change();
+}
 
 int TCustomImageList::AddImage(const QImage& strip) {
   if (strip.isNull() || strip.height() != FHeight || strip.width() % FWidth != 0) {

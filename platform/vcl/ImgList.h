@@ -55,6 +55,9 @@ class TCustomImageList : public TComponent {
   virtual void Change();
 
  private:
+  // The list made anew at the new size, without images.
+  void SizeChanged();
+
   int FWidth = 16;
   int FHeight = 16;
   win::HIMAGELIST FHandle;
