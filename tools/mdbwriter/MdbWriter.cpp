@@ -9,24 +9,24 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "JetHeader.h"
+#include "JetPage.h"
 #include "win/CodePage.h"
 
 namespace mdbw {
 namespace {
 
 constexpr size_t kPage = jet::kPageSize;
-constexpr size_t kDataHeader = 14;                       // data and long-value page header
+using jet::kDataHeader;
 constexpr size_t kMaxRowsPerPage = 255;
 constexpr size_t kMaxRowBytes = kPage - kDataHeader - 2;  // one row alone on a page
 constexpr size_t kChainChunk = kMaxRowBytes - 4;          // long-value chain row: next pointer + data
 constexpr size_t kMaxInlineMemo = 1024;                   // larger memo data goes to long-value pages
 constexpr size_t kMaxCompressedMemoChars = 1024;
-constexpr size_t kMaxLongValueBytes = 0x3FFFFFFF;
+using jet::kMaxLongValue;
 constexpr size_t kMaxNameChars = 64;
 constexpr size_t kMaxColumns = 255;
 constexpr size_t kTdefChunk = kPage - 8;
-constexpr uint32_t kCatalogPage = 2;
+using jet::kCatalogPage;
 constexpr uint32_t kTablesContainerId = 0x0F000001;
 
 enum class Kind : uint8_t { Int = 0x03, Long = 0x04, DateTime = 0x08, Text = 0x0A, Ole = 0x0B, Memo = 0x0C };
@@ -135,8 +135,7 @@ std::u16string Utf8ToUtf16Strict(const std::string& s, const std::string& what) 
   return w;
 }
 
-// The pages that one usage-map page describes: its bitmap follows a 4-byte page header.
-constexpr uint32_t kPagesPerMapPage = (kPage - 4) * 8;
+using jet::kPagesPerMapPage;
 // The largest file the format allows (2 GB).
 constexpr uint32_t kMaxPages = 0x80000000u / kPage;
 
@@ -380,7 +379,7 @@ class TableWriter {
   // The 12-byte memo field: length with the storage flag in the top byte, the pointer to the
   // long-value row, and then the inline data.
   std::string LongValue(RowPages& lv, const std::string& data, bool inl, const std::string& where) {
-    if (data.size() > kMaxLongValueBytes) throw std::runtime_error(where + " is larger than 1 GB");
+    if (data.size() > kMaxLongValue) throw std::runtime_error(where + " is larger than 1 GB");
     std::string field;
     uint32_t len = static_cast<uint32_t>(data.size());
     if (inl) {

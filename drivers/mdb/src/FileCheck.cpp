@@ -5,17 +5,18 @@
 #include <cstring>
 #include <set>
 
-#include "JetHeader.h"
+#include "JetPage.h"
 
 namespace mdbodbc {
 namespace {
 
 constexpr size_t kPage = jet::kPageSize;
-constexpr size_t kDataHeader = 14;    // a data page's header before its row table
+using jet::kDataHeader;
 constexpr int kOffsetMask = 0x1FFF;   // the offset bits of a row-table entry
 constexpr int kDeleted = 0x4000;
-constexpr uint32_t kCatalogPage = 2;  // the catalog's definition
-constexpr size_t kMaxLongValue = 0x3FFFFFFF;  // 1 GB, the format's limit
+using jet::kCatalogPage;
+using jet::kMaxLongValue;
+using jet::kPagesPerMapPage;
 constexpr size_t kCachedPages = 256;
 
 // Column types (as the file stores them).
@@ -27,6 +28,19 @@ uint32_t Get32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
+
+// A row's layout: its column count first, its null mask at the end and, before the mask, the count
+// of its variable columns and their offsets, the first column's last.
+struct RowLayout {
+  const uint8_t* r;
+  size_t cols;
+  size_t varTable;  // where the null mask starts
+  RowLayout(const uint8_t* row, size_t size) : r(row), cols(Get16(row)), varTable(size - (cols + 7) / 8) {}
+  // Whether the column numbered n holds a value (a column added after the row was written holds none).
+  bool HasValue(size_t n) const { return n < cols && ((r[varTable + n / 8] >> (n % 8)) & 1); }
+  size_t VarCount() const { return Get16(r + varTable - 2); }
+  size_t VarOffset(size_t i) const { return Get16(r + varTable - 4 - 2 * i); }
+};
 
 [[noreturn]] void Fail(const std::string& what) { throw FileDamage(what); }
 
@@ -129,7 +143,6 @@ std::vector<uint32_t> FileCheck::UsageMap(uint32_t pointer) {
       if ((m[5 + i / 8] >> (i % 8)) & 1) named.push_back(start + static_cast<uint32_t>(i));
   } else if (m[0] == 1) {
     if ((len - 1) % 4 != 0) Fail(where + " has a broken page list");
-    constexpr uint32_t kPagesPerMapPage = (kPage - 4) * 8;
     for (size_t i = 1; i + 4 <= len; i += 4) {
       uint32_t mapPage = Get32(m + i);
       if (mapPage == 0) continue;
@@ -211,21 +224,22 @@ void FileCheck::Row(const CheckedTable& table, const uint8_t* page, const RowSpa
   const size_t size = span.end - span.start;
   const std::string where = "a row of the table on " + PageName(table.page);
   if (size < 2) Fail(where + " is too short");
-  size_t cols = Get16(r);
+  const RowLayout row(r, size);
+  size_t cols = row.cols;
   size_t mask = (cols + 7) / 8;
   if (cols == 0 || cols > 4096 || 2 + mask > size) Fail(where + " declares more columns than it holds");
   // The null mask at the end; before it the count of variable columns, their offsets and the end
   // of their data.
-  size_t varTable = size - mask;
+  size_t varTable = row.varTable;
   size_t numVar = 0;
   size_t fixedEnd = varTable;
   std::vector<size_t> offsets;
   if (table.numVar > 0) {
     if (varTable < 4) Fail(where + " has no room for its variable columns");
-    numVar = Get16(r + varTable - 2);
+    numVar = row.VarCount();
     if (numVar > table.numVar || 2 + 2 * (numVar + 1) + 2 > varTable) Fail(where + " declares more variable columns than it holds");
     size_t tableStart = varTable - 2 - 2 * (numVar + 1);
-    for (size_t i = 0; i <= numVar; ++i) offsets.push_back(Get16(r + varTable - 4 - 2 * i));
+    for (size_t i = 0; i <= numVar; ++i) offsets.push_back(row.VarOffset(i));
     for (size_t i = 0; i <= numVar; ++i) {
       if (offsets[i] < 2 || offsets[i] > tableStart || (i > 0 && offsets[i] < offsets[i - 1]))
         Fail(where + " has columns that run past the row");
@@ -234,7 +248,7 @@ void FileCheck::Row(const CheckedTable& table, const uint8_t* page, const RowSpa
   }
   for (const CheckedColumn& c : table.columns) {
     if (c.number >= cols) continue;  // a column added after the row was written
-    bool present = (r[size - mask + c.number / 8] >> (c.number % 8)) & 1;
+    bool present = row.HasValue(c.number);
     if (c.fixed) {
       if (2 + static_cast<size_t>(c.fixedOffset) + c.size > fixedEnd) Fail(where + " has columns that run past the row");
       continue;
@@ -333,15 +347,11 @@ void FileCheck::Catalog() {
       if (s.deleted || s.end == s.start) continue;
       Row(catalog, p, s);
       // The row's property list (its layout has passed the check above).
-      const uint8_t* r = p + s.start;
-      size_t size = s.end - s.start, cols = Get16(r), mask = (cols + 7) / 8, varTable = size - mask;
-      if (props == nullptr || props->number >= cols || !((r[size - mask + props->number / 8] >> (props->number % 8)) & 1))
-        continue;
-      if (props->varIndex >= Get16(r + varTable - 2)) continue;
-      size_t from = Get16(r + varTable - 4 - 2 * props->varIndex);
-      size_t to = Get16(r + varTable - 4 - 2 * (props->varIndex + 1));
+      const RowLayout row(p + s.start, s.end - s.start);
+      if (props == nullptr || !row.HasValue(props->number) || props->varIndex >= row.VarCount()) continue;
+      size_t from = row.VarOffset(props->varIndex), to = row.VarOffset(props->varIndex + 1u);
       if (to - from < 12) continue;
-      std::string list = LongValue(r + from, to - from);
+      std::string list = LongValue(row.r + from, to - from);
       if (!list.empty()) PropertyList(list);
     }
   }
