@@ -279,9 +279,9 @@ struct SourceReader {
   COLORREF At(int x, int y) const {
     if (dc->kind == DCKind::Screen) {
       bool clip = dc->s.hasClip;
-      const_cast<HDC__*>(dc)->s.hasClip = false;
+      dc->s.hasClip = false;
       COLORREF c = DCReadPixel(dc, x, y);
-      const_cast<HDC__*>(dc)->s.hasClip = clip;
+      dc->s.hasClip = clip;
       return c;
     }
     if (!image || bits == 0 || !reach.contains(x, y)) return CLR_INVALID;
