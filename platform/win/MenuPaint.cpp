@@ -38,41 +38,48 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
   LineTo(dc, x1, y1);
 }
 
-// A pen of the colour selected into the device context until the next call; the old one is deleted.
-void UsePen(HDC dc, int colorIndex) {
-  HGDIOBJ old = SelectObject(dc, CreatePen(PS_SOLID, 1, GetSysColor(colorIndex)));
-  if (old && old != GetStockObject(BLACK_PEN)) DeleteObject(old);
-}
+// A solid pen of a system colour, selected for the drawing of one mark; the device context gets its
+// own pen back, and only this pen is deleted (the context's pen may belong to an item handler).
+class MarkPen {
+ public:
+  MarkPen(HDC dc, int colorIndex)
+      : FDC(dc), FPen(CreatePen(PS_SOLID, 1, GetSysColor(colorIndex))), FOld(SelectObject(dc, FPen)) {}
+  ~MarkPen() {
+    SelectObject(FDC, FOld);
+    DeleteObject(FPen);
+  }
+  MarkPen(const MarkPen&) = delete;
+  MarkPen& operator=(const MarkPen&) = delete;
 
-void DropPen(HDC dc) {
-  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
-  if (old && old != GetStockObject(BLACK_PEN)) DeleteObject(old);
-}
+ private:
+  HDC FDC;
+  HPEN FPen;
+  HGDIOBJ FOld;
+};
 
 // The submenu arrow: a small triangle pointing right, at the right end of the item.
 void DrawArrow(HDC dc, const RECT& r, int colorIndex) {
-  UsePen(dc, colorIndex);
+  MarkPen pen(dc, colorIndex);
   int x = r.Right - ArrowColumn / 2 - 2;
   int cy = (r.Top + r.Bottom) / 2;
   for (int i = 0; i < 4; ++i) Line(dc, x + i, cy - 3 + i, x + i, cy + 4 - i);
-  DropPen(dc);
 }
 
 // A tick of two strokes, centred at (cx, cy).
 void DrawTick(HDC dc, int cx, int cy, int colorIndex) {
-  UsePen(dc, colorIndex);
+  MarkPen pen(dc, colorIndex);
   for (int d = 0; d < 3; ++d) {
     Line(dc, cx - 3, cy - 1 + d, cx - 1, cy + 1 + d);
     Line(dc, cx - 1, cy + 1 + d, cx + 4, cy - 4 + d);
   }
-  DropPen(dc);
 }
 
 void DrawRadio(HDC dc, int cx, int cy, int colorIndex) {
   HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(colorIndex));
-  UsePen(dc, colorIndex);
-  Ellipse(dc, cx - 3, cy - 3, cx + 3, cy + 3);
-  DropPen(dc);
+  {
+    MarkPen pen(dc, colorIndex);
+    Ellipse(dc, cx - 3, cy - 3, cx + 3, cy + 3);
+  }
   SelectObject(dc, oldBrush);
 }
 

@@ -469,6 +469,7 @@ struct OwnerLog {
   std::vector<MEASUREITEMSTRUCT> Measures;
   std::vector<DRAWITEMSTRUCT> Draws;
   std::vector<UINT> Commands;
+  HPEN ItemPen = nullptr;  // left selected by the handler of the item that opens a submenu
 };
 OwnerLog* Log = nullptr;
 
@@ -486,6 +487,10 @@ LRESULT OwnerProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(d->hDC, &d->rcItem, white);
     DeleteObject(white);
+    if (d->itemID == 0 && d->itemData != 0 && !Log->ItemPen) {  // the item that opens a submenu
+      Log->ItemPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+      SelectObject(d->hDC, Log->ItemPen);
+    }
     return TRUE;
   }
   if (message == WM_COMMAND) Log->Commands.push_back(LOWORD(wParam));
@@ -566,6 +571,11 @@ TEST(PlatformMenus, OwnerDrawMessagesCarryTheItemsStatesAndRectangles) {
   int arrowY = 3 + (y - 20) + 10;
   EXPECT_EQ(shot.pixel(3 + 100 - 10, arrowY) & 0xFFFFFF, qRgb(GetRValue(text), GetGValue(text), GetBValue(text)) & 0xFFFFFF);
   EXPECT_EQ(shot.pixel(3 + 50, arrowY) & 0xFFFFFF, 0xFFFFFFu);
+  // The arrow's own pen goes; the pen that the handler left in the device context is not deleted.
+  ASSERT_NE(log.ItemPen, nullptr);
+  LOGPEN lp{};
+  EXPECT_EQ(GetObjectA(log.ItemPen, sizeof lp, &lp), static_cast<int>(sizeof lp));
+  DeleteObject(log.ItemPen);
 
   // Without TPM_RETURNCMD the owner gets the command.
   RunMenu([&] { TrackPopupMenu(menu, 0, 50, 40, 0, owner, nullptr); },
