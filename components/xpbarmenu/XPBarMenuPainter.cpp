@@ -10,7 +10,7 @@ using namespace win;
 void TXPBarMenu::HandleDrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected) {
   const TRect ItemRect = ARect;
   if (!FActive) return;
-  PaintMenuItem(static_cast<TMenuItem*>(Sender), ACanvas, ItemRect, Selected);
+  PaintMenuItem(As<TMenuItem>(Sender), ACanvas, ItemRect, Selected);
   if (OnDrawItem) OnDrawItem(Sender, ACanvas, ARect, Selected);
 }
 

@@ -1,4 +1,5 @@
 // The component, its settings and the attachment of the owner form's menu items.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -382,6 +383,28 @@ TEST(XPBarMenuCreate, WithoutAnOwnerItWorksAlone) {
   bar.SetActive(true);
   bar.SetMenuBarColor(clRed);
   EXPECT_TRUE(bar.Active());
+}
+
+TEST(XPBarMenuHandlers, ASenderThatIsNoMenuItemIsRefused) {
+  TXPBarMenu bar(nullptr);
+  TBitmap picture;
+  picture.SetSize(40, 20);
+  TPanel sender(nullptr);
+  const std::function<void()> calls[] = {
+      [&] { bar.HandleDrawItem(&sender, picture.Canvas(), Rect(0, 0, 40, 20), false); },
+      [&] {
+        int width = 0, height = 0;
+        bar.HandleMeasureItem(&sender, picture.Canvas(), width, height);
+      },
+  };
+  for (const auto& call : calls) {
+    try {
+      call();
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidCast& e) {
+      EXPECT_EQ(e.Message(), "Invalid class typecast");
+    }
+  }
 }
 
 }  // namespace
