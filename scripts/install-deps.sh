@@ -10,7 +10,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6widgets6 libqt6test6 qt6-qpa-plugins libgl-dev
   fonts-wqy-zenhei fontconfig
   xvfb xauth x11-apps x11-utils xdotool imagemagick libxcb1-dev
-  openbox dbus-daemon dbus-bin at-spi2-core python3 python3-gi gir1.2-atspi-2.0
+  openbox dbus-daemon dbus-bin at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyodbc
   unixodbc unixodbc-dev odbcinst
   mdbtools libmdb3 libmdbsql3 mdbtools-dev
   libsqlite3-dev sqlite3
